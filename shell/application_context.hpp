@@ -1,0 +1,28 @@
+// The record a program hands, whole and by value, to the shell at start.
+#pragma once
+
+#include "shell/access_table.hpp"
+#include "shell/app_config.hpp"
+#include "shell/asset_provider.hpp"
+#include "shell/package_info.hpp"
+#include "shell/rgba_image.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace shell {
+
+struct ApplicationContext {
+    AppConfig config;
+    std::unique_ptr<AssetProvider> assets;
+    std::optional<RgbaImage> default_window_icon;
+    std::optional<std::vector<std::uint8_t>> app_icon;
+    PackageInfo package_info;
+    AccessTable access_table;
+    std::optional<std::vector<std::string_view>> page_plugin_scripts;
+};
+
+} // namespace shell

@@ -1,0 +1,30 @@
+// What a platform backend provides to the portable shell. Exactly one backend is linked.
+#pragma once
+
+#include "base/result.hpp"
+#include "shell/application_context.hpp"
+#include "shell/window_settings.hpp"
+
+#include <functional>
+#include <memory>
+
+namespace shell {
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Prepares the toolkit. An error means the application cannot be started.
+    virtual base::Result<void> start(const ApplicationContext& context) = 0;
+
+    // Runs the event loop on the calling thread, calling `ready` once when it has started. Returns the
+    // loop's exit status once the last window has closed.
+    virtual int run_loop(std::function<void()> ready) = 0;
+
+    // Creates a native window and its web view from the settings (the icon already resolved).
+    virtual base::Result<void> create_window(const WindowSettings& settings, const ApplicationContext& context) = 0;
+};
+
+std::unique_ptr<Backend> make_backend();
+
+} // namespace shell

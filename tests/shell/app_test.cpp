@@ -1,0 +1,135 @@
+#include "shell/app.hpp"
+#include "shell/headless/recording_backend.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace {
+
+constexpr std::array<std::uint8_t, 4> red_pixel{255, 0, 0, 255};
+
+shell::ApplicationContext test_context()
+{
+    shell::ApplicationContext context;
+    context.assets = std::make_unique<shell::AssetTable>();
+    context.default_window_icon = shell::RgbaImage{1, 1, red_pixel};
+    return context;
+}
+
+shell::WindowConfig configured_window(std::string label, bool create)
+{
+    shell::WindowConfig window;
+    window.settings.label = std::move(label);
+    window.create = create;
+    return window;
+}
+
+// Records, in order, what happened while the application started.
+std::vector<std::string> events;
+
+class RecordingAssets final : public shell::AssetProvider {
+public:
+    void setup(shell::App&) override { events.push_back("assets setup"); }
+    std::optional<shell::AssetBytes> get(std::string_view) const override { return std::nullopt; }
+    std::vector<std::pair<std::string_view, shell::AssetBytes>> iterate() const override { return {}; }
+    std::vector<shell::CspHash> csp_hashes(std::string_view) const override { return {}; }
+};
+
+TEST(App, StartsConfiguredWindowsThenAssetsThenTheSetupHookOnce)
+{
+    events.clear();
+    shell::RecordingBackend backend;
+    auto context = test_context();
+    context.assets = std::make_unique<RecordingAssets>();
+    context.config.app.windows = {configured_window("first", true), configured_window("skipped", false)};
+    shell::App app(backend, std::move(context));
+
+    shell::Builder builder;
+    builder.setup([](shell::App& running) -> base::Result<void> {
+        events.push_back("hook with " + std::to_string(running.context().config.app.windows.size()) + " configured");
+        return {};
+    });
+    shell::start_application(app, builder);
+
+    ASSERT_EQ(backend.windows().size(), 1u);
+    EXPECT_EQ(backend.windows()[0].label, "first");
+    EXPECT_EQ(events, (std::vector<std::string>{"assets setup", "hook with 2 configured"}));
+}
+
+TEST(App, TheDefaultSetupHookCreatesNoWindow)
+{
+    shell::RecordingBackend backend;
+    shell::App app(backend, test_context());
+    shell::start_application(app, shell::Builder{});
+    EXPECT_TRUE(backend.windows().empty());
+}
+
+TEST(App, AWindowWithoutAnIconGetsTheDefaultOne)
+{
+    shell::RecordingBackend backend;
+    shell::App app(backend, test_context());
+    ASSERT_TRUE(shell::WindowBuilder(app, "plain", shell::AppPath{"index.html"}).build().ok());
+
+    constexpr std::array<std::uint8_t, 4> blue{0, 0, 255, 255};
+    ASSERT_TRUE(shell::WindowBuilder(app, "own", shell::AppPath{"index.html"}).icon({1, 1, blue}).build().ok());
+
+    ASSERT_EQ(backend.windows().size(), 2u);
+    ASSERT_TRUE(backend.windows()[0].icon.has_value());
+    EXPECT_EQ(backend.windows()[0].icon->pixels.data(), red_pixel.data());
+    EXPECT_EQ(backend.windows()[1].icon->pixels.data(), blue.data());
+}
+
+TEST(App, LabelsAreUniqueAndAFailedBuildIsAnError)
+{
+    shell::RecordingBackend backend;
+    shell::App app(backend, test_context());
+    ASSERT_TRUE(shell::WindowBuilder(app, "main", shell::AppPath{"/"}).build().ok());
+
+    auto again = shell::WindowBuilder(app, "main", shell::AppPath{"/"}).build();
+    ASSERT_FALSE(again.ok());
+    EXPECT_EQ(again.error().text, "a window labelled \"main\" already exists");
+
+    backend.fail_window_creation("no display");
+    auto failed = shell::WindowBuilder(app, "other", shell::AppPath{"/"}).build();
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().text, "no display");
+}
+
+TEST(AppDeathTest, AFailingSetupHookIsFatalWithTheShellsReport)
+{
+    auto start = [] {
+        shell::RecordingBackend backend;
+        shell::App app(backend, test_context());
+        shell::Builder builder;
+        builder.setup([](shell::App&) -> base::Result<void> { return base::make_error("bad address"); });
+        shell::start_application(app, builder);
+    };
+    EXPECT_EXIT(start(), testing::ExitedWithCode(101),
+                "^Failed to setup app: error encountered during setup hook: bad address\n$");
+}
+
+TEST(AssetTable, AnEmptyTableFindsNothing)
+{
+    const shell::AssetTable table;
+    for (std::string_view path : {"", "index.html", "/index.html", "../etc/passwd"})
+        EXPECT_FALSE(table.get(path).has_value()) << path;
+    EXPECT_TRUE(table.iterate().empty());
+    EXPECT_TRUE(table.csp_hashes("index.html").empty());
+}
+
+TEST(AssetTable, HashesForAPageComeBeforeThoseForEveryPage)
+{
+    static constexpr std::uint8_t page[] = {'<', 'p', '>'};
+    shell::CspHash global{shell::CspHash::Kind::style, "'sha256-global'"};
+    shell::CspHash own{shell::CspHash::Kind::script, "'sha256-own'"};
+    const shell::AssetTable table({{"index.html", page}}, {global}, {{"index.html", {own}}});
+
+    ASSERT_TRUE(table.get("index.html").has_value());
+    EXPECT_EQ(table.get("index.html")->size(), 3u);
+    EXPECT_EQ(table.iterate().size(), 1u);
+    EXPECT_EQ(table.csp_hashes("index.html"), (std::vector<shell::CspHash>{own, global}));
+    EXPECT_EQ(table.csp_hashes("other.html"), (std::vector<shell::CspHash>{global}));
+}
+
+} // namespace
