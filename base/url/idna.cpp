@@ -36,20 +36,15 @@ const UIDNA* uts46()
     return instance.get();
 }
 
-// The WHATWG URL Standard's shortcut: an ASCII domain with no label starting with "xn--" comes
-// out of UTS 46 lowercased and otherwise unchanged.
-bool is_plain_ascii_domain(std::string_view domain)
+// An ASCII domain is only lowercased. Labels starting with "xn--" are not decoded and checked
+// either: "xn--" alone, or Punycode that decodes to code points UTS 46 would map, stays as
+// written, as the web-platform-tests data expects ("Domain is ASCII, but a label is invalid
+// IDNA"). Every other ASCII domain comes out of UTS 46 processing lowercased and otherwise
+// unchanged, so this also spares ICU the common case.
+bool is_ascii(std::string_view domain)
 {
-    std::size_t label_start = 0;
-    for (std::size_t i = 0; i <= domain.size(); ++i) {
-        if (i < domain.size() && static_cast<unsigned char>(domain[i]) >= 0x80) return false;
-        if (i == domain.size() || domain[i] == '.') {
-            const std::string_view label = domain.substr(label_start, i - label_start);
-            if (label.size() >= 4 && ascii_lower(static_cast<unsigned char>(label[0])) == 'x' &&
-                ascii_lower(static_cast<unsigned char>(label[1])) == 'n' && label[2] == '-' && label[3] == '-')
-                return false;
-            label_start = i + 1;
-        }
+    for (char c : domain) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
     }
     return true;
 }
@@ -98,7 +93,7 @@ bool is_forbidden_domain_code_point(char32_t c)
 Result<std::string> domain_to_ascii(std::string_view domain)
 {
     std::string ascii;
-    if (is_plain_ascii_domain(domain)) {
+    if (is_ascii(domain)) {
         ascii.reserve(domain.size());
         for (char c : domain) ascii.push_back(static_cast<char>(ascii_lower(static_cast<unsigned char>(c))));
     } else {

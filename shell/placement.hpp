@@ -1,0 +1,51 @@
+// Window placement arithmetic shared by the backends: logical to physical pixels at a display's
+// scale, and centring a window, frame included, in a display's work area.
+#pragma once
+
+#include "shell/window_settings.hpp"
+
+#include <cstdint>
+#include <optional>
+
+namespace shell {
+
+struct PhysicalSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    friend bool operator==(const PhysicalSize&, const PhysicalSize&) = default;
+};
+
+struct PhysicalPoint {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    friend bool operator==(const PhysicalPoint&, const PhysicalPoint&) = default;
+};
+
+struct PhysicalRect {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    friend bool operator==(const PhysicalRect&, const PhysicalRect&) = default;
+};
+
+// What the frame and title bar add around the client area, in physical pixels.
+struct FrameExtents {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+};
+
+// The scale of a display from its effective DPI: d / 96, and 1 when the DPI cannot be read.
+double scale_for_dpi(std::optional<std::uint32_t> dpi);
+
+// A logical size in physical pixels at `scale`, rounded to the nearest pixel.
+PhysicalSize to_physical(LogicalSize size, double scale);
+
+// Where the outer window (client plus frame) goes so that it sits in the middle of the work area.
+// A window larger than the work area is kept at its top-left corner, so the title bar stays reachable.
+// The work area is the display's bounds when the platform cannot tell the part the taskbar leaves.
+PhysicalPoint centre_in_work_area(PhysicalSize client, FrameExtents frame, PhysicalRect work_area);
+
+} // namespace shell
