@@ -5,6 +5,7 @@
 #include <unicode/uidna.h>
 
 #include <climits>
+#include <cstdint>
 #include <memory>
 
 namespace base::url_detail {
@@ -13,10 +14,10 @@ namespace {
 // UseSTD3ASCIIRules and Transitional_Processing are off by leaving their options out;
 // CheckBidi and CheckJoiners are on. ICU always checks hyphens and DNS lengths, so those
 // errors are masked out below (CheckHyphens and VerifyDnsLength are false).
-constexpr uint32_t uts46_options =
+constexpr std::uint32_t uts46_options =
     UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_NONTRANSITIONAL_TO_UNICODE;
 
-constexpr uint32_t ignored_errors = UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG |
+constexpr std::uint32_t ignored_errors = UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG |
                                     UIDNA_ERROR_DOMAIN_NAME_TOO_LONG | UIDNA_ERROR_LEADING_HYPHEN |
                                     UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
 
@@ -36,11 +37,6 @@ const UIDNA* uts46()
     return instance.get();
 }
 
-// An ASCII domain is only lowercased. Labels starting with "xn--" are not decoded and checked
-// either: "xn--" alone, or Punycode that decodes to code points UTS 46 would map, stays as
-// written, as the web-platform-tests data expects ("Domain is ASCII, but a label is invalid
-// IDNA"). Every other ASCII domain comes out of UTS 46 processing lowercased and otherwise
-// unchanged, so this also spares ICU the common case.
 bool is_ascii(std::string_view domain)
 {
     for (char c : domain) {
@@ -93,6 +89,10 @@ bool is_forbidden_domain_code_point(char32_t c)
 Result<std::string> domain_to_ascii(std::string_view domain)
 {
     std::string ascii;
+    // An ASCII domain is only lowercased, which is all UTS 46 does to ASCII labels, and ICU is
+    // spared the common case. Labels starting with "xn--" are not decoded and checked here:
+    // "xn--" alone, or Punycode that decodes to code points UTS 46 maps, stays as written, as
+    // the web-platform-tests data expects ("Domain is ASCII, but a label is invalid IDNA").
     if (is_ascii(domain)) {
         ascii.reserve(domain.size());
         for (char c : domain) ascii.push_back(static_cast<char>(ascii_lower(static_cast<unsigned char>(c))));

@@ -1,0 +1,223 @@
+#include "shell/gtk/gtk_backend.hpp"
+
+#include "shell/gtk/trusted_certificate.hpp"
+#include "shell/placement.hpp"
+#include "shell/profile_folder.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+namespace shell::gtk {
+
+namespace {
+
+int to_int(double logical) { return static_cast<int>(std::lround(logical)); }
+
+// The page a window loads: an external address as it is, an application page against the frontend
+// location.
+base::Result<std::string> page_address(const WebviewUrl& url, const ApplicationContext& context)
+{
+    if (const auto* external = std::get_if<base::Url>(&url))
+        return external->href();
+    const auto& location = context.config.build.frontend_location;
+    const auto* frontend = location ? std::get_if<base::Url>(&*location) : nullptr;
+    if (!frontend)
+        return base::make_error("no frontend address to resolve \"" + std::get<AppPath>(url).path + "\" against");
+    auto resolved = base::parse_url(std::get<AppPath>(url).path, frontend);
+    if (!resolved)
+        return resolved.error();
+    return resolved->href();
+}
+
+// The work area of the primary monitor (the first monitor when none is marked primary), in GTK's
+// logical pixels. Without a window manager it is the monitor's full bounds.
+std::optional<PhysicalRect> primary_work_area()
+{
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display)
+        return std::nullopt;
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor && gdk_display_get_n_monitors(display) > 0)
+        monitor = gdk_display_get_monitor(display, 0);
+    if (!monitor)
+        return std::nullopt;
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    return PhysicalRect{area.x, area.y, area.width, area.height};
+}
+
+void apply_icon(GtkWindow* window, const RgbaImage& icon)
+{
+    if (icon.width == 0 || icon.height == 0 || icon.pixels.size() < std::size_t{icon.width} * icon.height * 4)
+        return;
+    // The pixels are the program's constant data and outlive the window: borrowed, not copied.
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.pixels.data(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                                 static_cast<int>(icon.width), static_cast<int>(icon.height),
+                                                 static_cast<int>(icon.width * 4), nullptr, nullptr);
+    gtk_window_set_icon(window, pixbuf);
+    g_object_unref(pixbuf);
+}
+
+WebKitSettings* web_view_settings(const WindowSettings& settings)
+{
+    WebKitSettings* web = webkit_settings_new();
+    if (settings.user_agent)
+        webkit_settings_set_user_agent(web, settings.user_agent->c_str());
+    // Site-specific quirks may send another user-agent string to some sites.
+    webkit_settings_set_enable_site_specific_quirks(web, FALSE);
+    webkit_settings_set_enable_javascript(web, TRUE);
+    return web;
+}
+
+} // namespace
+
+GtkBackend::~GtkBackend()
+{
+    for (auto& [folder, context] : web_contexts_)
+        g_object_unref(context);
+}
+
+base::Result<void> GtkBackend::start(const ApplicationContext& context)
+{
+    g_set_prgname(std::string(context.package_info.package_name).c_str());
+    g_set_application_name(context.package_info.name.c_str());
+    if (!gtk_init_check(nullptr, nullptr)) {
+        const char* display = gdk_get_display_arg_name();
+        if (!display)
+            display = g_getenv("DISPLAY");
+        return base::make_error(std::string("cannot open display") + (display && *display ? std::string(": ") + display : ""));
+    }
+    return {};
+}
+
+int GtkBackend::run_loop(std::function<void()> ready)
+{
+    ready_ = std::move(ready);
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer self) -> gboolean {
+            auto* backend = static_cast<GtkBackend*>(self);
+            backend->ready_();
+            // A start that left no window open has nothing to wait for.
+            if (backend->open_windows_ == 0)
+                gtk_main_quit();
+            return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
+    gtk_main();
+    return 0;
+}
+
+void GtkBackend::window_destroyed()
+{
+    if (--open_windows_ == 0)
+        gtk_main_quit();
+}
+
+WebKitWebContext* GtkBackend::web_context_for(const std::string& profile_folder)
+{
+    if (auto found = web_contexts_.find(profile_folder); found != web_contexts_.end())
+        return found->second;
+
+    WebKitWebsiteDataManager* manager = nullptr;
+    if (profile_folder.empty()) {
+        manager = webkit_website_data_manager_new(nullptr);
+    } else {
+        std::string cache = profile_folder + "/cache";
+        manager = webkit_website_data_manager_new("base-data-directory", profile_folder.c_str(),
+                                                  "base-cache-directory", cache.c_str(), nullptr);
+    }
+    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+    if (!profile_folder.empty()) {
+        std::string cookies = profile_folder + "/cookies.sqlite";
+        webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager),
+                                                     cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    }
+    g_object_unref(manager);
+    webkit_web_context_set_sandbox_enabled(context, TRUE);
+    trust_test_certificate(context);
+    web_contexts_.emplace(profile_folder, context);
+    return context;
+}
+
+base::Result<void> GtkBackend::create_window(const WindowSettings& settings, const ApplicationContext& context)
+{
+    auto address = page_address(settings.url, context);
+    if (!address)
+        return address.error();
+
+    GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    if (!widget)
+        return base::make_error("the window \"" + settings.label + "\" could not be created");
+    auto* window = GTK_WINDOW(widget);
+
+    gtk_window_set_title(window, settings.title.c_str());
+    gtk_window_set_default_size(window, to_int(settings.inner_size.width), to_int(settings.inner_size.height));
+    gtk_window_set_resizable(window, settings.resizable);
+    gtk_window_set_decorated(window, settings.decorations);
+    gtk_window_set_keep_above(window, settings.always_on_top);
+    gtk_window_set_keep_below(window, settings.always_on_bottom);
+    gtk_window_set_skip_taskbar_hint(window, settings.skip_taskbar);
+    if (settings.min_inner_size || settings.max_inner_size) {
+        GdkGeometry hints{};
+        int mask = 0;
+        if (settings.min_inner_size) {
+            hints.min_width = to_int(settings.min_inner_size->width);
+            hints.min_height = to_int(settings.min_inner_size->height);
+            mask |= GDK_HINT_MIN_SIZE;
+        }
+        if (settings.max_inner_size) {
+            hints.max_width = to_int(settings.max_inner_size->width);
+            hints.max_height = to_int(settings.max_inner_size->height);
+            mask |= GDK_HINT_MAX_SIZE;
+        }
+        gtk_window_set_geometry_hints(window, nullptr, &hints, static_cast<GdkWindowHints>(mask));
+    }
+    if (settings.icon)
+        apply_icon(window, *settings.icon);
+    if (settings.centred) {
+        if (auto work_area = primary_work_area()) {
+            PhysicalSize client{to_int(settings.inner_size.width), to_int(settings.inner_size.height)};
+            auto position = centre_in_work_area(client, FrameExtents{}, *work_area);
+            gtk_window_move(window, position.x, position.y);
+        }
+    }
+
+    auto profile = xdg_profile_folder(context.config.identifier, g_getenv("XDG_DATA_HOME"), g_get_home_dir());
+    WebKitWebContext* web_context = web_context_for(profile ? profile->string() : std::string());
+    WebKitSettings* web_settings = web_view_settings(settings);
+    GtkWidget* web_view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "settings",
+                                                  web_settings, nullptr));
+    g_object_unref(web_settings);
+    if (!web_view) {
+        gtk_widget_destroy(widget);
+        return base::make_error("the web view of \"" + settings.label + "\" could not be created");
+    }
+    gtk_container_add(GTK_CONTAINER(window), web_view);
+
+    ++open_windows_;
+    g_signal_connect_swapped(widget, "destroy", G_CALLBACK(+[](GtkBackend* self) { self->window_destroyed(); }),
+                             this);
+
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(web_view), address->c_str());
+
+    if (settings.fullscreen)
+        gtk_window_fullscreen(window);
+    if (settings.maximized)
+        gtk_window_maximize(window);
+    if (settings.visible) {
+        gtk_widget_show_all(widget);
+        if (settings.focused) {
+            gtk_window_present(window);
+            gtk_widget_grab_focus(web_view);
+        }
+    }
+    return {};
+}
+
+} // namespace shell::gtk

@@ -1,0 +1,36 @@
+// The Linux backend: GTK 3 windows, each filled by a WebKitGTK web view.
+#pragma once
+
+#include "shell/backend.hpp"
+
+#include <map>
+#include <string>
+
+typedef struct _WebKitWebContext WebKitWebContext;
+
+namespace shell::gtk {
+
+class GtkBackend final : public Backend {
+public:
+    GtkBackend() = default;
+    GtkBackend(const GtkBackend&) = delete;
+    GtkBackend& operator=(const GtkBackend&) = delete;
+    ~GtkBackend() override;
+
+    base::Result<void> start(const ApplicationContext& context) override;
+    int run_loop(std::function<void()> ready) override;
+    base::Result<void> create_window(const WindowSettings& settings, const ApplicationContext& context) override;
+
+    // Called when one of our windows has been destroyed.
+    void window_destroyed();
+
+private:
+    // One web context per profile folder, shared by every web view that uses the folder.
+    WebKitWebContext* web_context_for(const std::string& profile_folder);
+
+    std::map<std::string, WebKitWebContext*> web_contexts_;
+    int open_windows_ = 0;
+    std::function<void()> ready_;
+};
+
+} // namespace shell::gtk
