@@ -6,6 +6,8 @@ function(korvelle_warnings target)
         target_compile_options(${target} PRIVATE
             -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
             -Wimplicit-fallthrough -Wcast-align
+            # Designated initialisers leave members at their defaults on purpose.
+            -Wno-missing-field-initializers
             $<$<BOOL:${KORVELLE_WERROR}>:-Werror>)
     endif()
 endfunction()

@@ -8,7 +8,14 @@
 
 namespace shell {
 
-App::App(Backend& backend, ApplicationContext context) : backend_(backend), context_(std::move(context)) {}
+App::App(Backend& backend, ApplicationContext context, BridgeKey bridge_key)
+    : backend_(backend), context_(std::move(context)),
+      bridge_(std::move(context_.access_table),
+              origin_rules_for(context_.config.build,
+                               {std::string(bridge_scheme), std::string(local_content_scheme)}),
+              std::move(bridge_key))
+{
+}
 
 base::Result<WindowHandle> App::create_window(WindowSettings settings)
 {
@@ -16,7 +23,7 @@ base::Result<WindowHandle> App::create_window(WindowSettings settings)
         return base::make_error("a window labelled \"" + settings.label + "\" already exists");
     if (!settings.icon)
         settings.icon = context_.default_window_icon;
-    if (auto created = backend_.create_window(settings, context_); !created)
+    if (auto created = backend_.create_window(settings, *this); !created)
         return created.error();
     labels_.push_back(settings.label);
     return WindowHandle{settings.label};

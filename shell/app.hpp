@@ -4,7 +4,10 @@
 
 #include "base/result.hpp"
 #include "shell/application_context.hpp"
+#include "shell/bridge/bridge.hpp"
 #include "shell/window_settings.hpp"
+
+#include <string_view>
 
 #include <string>
 #include <vector>
@@ -18,12 +21,18 @@ struct WindowHandle {
     std::string label;
 };
 
-// The running application, handed to the setup hook. It owns the context for the rest of the process.
+// The address schemes the shell serves itself: the command bridge, and content the shell holds.
+inline constexpr std::string_view bridge_scheme = "ipc";
+inline constexpr std::string_view local_content_scheme = "asset";
+
+// The running application, handed to the setup hook. It owns the context for the rest of the process;
+// the access table moves from the context into the command bridge, which keeps it behind its lock.
 class App {
 public:
-    App(Backend& backend, ApplicationContext context);
+    App(Backend& backend, ApplicationContext context, BridgeKey bridge_key);
 
     const ApplicationContext& context() const { return context_; }
+    const Bridge& bridge() const { return bridge_; }
 
     // Creates a native window with its web view. A window without an icon of its own gets the
     // context's default window icon. Labels are unique.
@@ -32,6 +41,7 @@ public:
 private:
     Backend& backend_;
     ApplicationContext context_;
+    Bridge bridge_;
     std::vector<std::string> labels_;
 };
 

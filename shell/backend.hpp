@@ -10,6 +10,8 @@
 
 namespace shell {
 
+class App;
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -21,8 +23,9 @@ public:
     // loop's exit status once the last window has closed.
     virtual int run_loop(std::function<void()> ready) = 0;
 
-    // Creates a native window and its web view from the settings (the icon already resolved).
-    virtual base::Result<void> create_window(const WindowSettings& settings, const ApplicationContext& context) = 0;
+    // Creates a native window and its web view from the settings (the icon already resolved). The
+    // application gives the context and the command bridge that the window's pages talk to.
+    virtual base::Result<void> create_window(const WindowSettings& settings, const App& app) = 0;
 };
 
 std::unique_ptr<Backend> make_backend();

@@ -2,7 +2,11 @@
 
 #include "base/url/code_points.hpp"
 
+#ifdef _WIN32
+#include "base/url/windows_icu.hpp" // the system's icu.dll, loaded when first needed
+#else
 #include <unicode/uidna.h>
+#endif
 
 #include <climits>
 #include <cstdint>

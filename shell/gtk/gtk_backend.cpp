@@ -1,8 +1,12 @@
 #include "shell/gtk/gtk_backend.hpp"
 
+#include "shell/app.hpp"
+#include "shell/gtk/shell_schemes.hpp"
 #include "shell/gtk/trusted_certificate.hpp"
+#include "shell/gtk/web_view.hpp"
 #include "shell/placement.hpp"
 #include "shell/profile_folder.hpp"
+#include "shell/webview_options.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -63,17 +67,6 @@ void apply_icon(GtkWindow* window, const RgbaImage& icon)
     g_object_unref(pixbuf);
 }
 
-WebKitSettings* web_view_settings(const WindowSettings& settings)
-{
-    WebKitSettings* web = webkit_settings_new();
-    if (settings.user_agent)
-        webkit_settings_set_user_agent(web, settings.user_agent->c_str());
-    // Site-specific quirks may send another user-agent string to some sites.
-    webkit_settings_set_enable_site_specific_quirks(web, FALSE);
-    webkit_settings_set_enable_javascript(web, TRUE);
-    return web;
-}
-
 } // namespace
 
 GtkBackend::~GtkBackend()
@@ -84,6 +77,9 @@ GtkBackend::~GtkBackend()
 
 base::Result<void> GtkBackend::start(const ApplicationContext& context)
 {
+    // The engine's remote inspector listens when these are set; the developer tools stay closed.
+    for (const char* variable : {"WEBKIT_INSPECTOR_SERVER", "WEBKIT_INSPECTOR_HTTP_SERVER"})
+        g_unsetenv(variable);
     g_set_prgname(std::string(context.package_info.package_name).c_str());
     g_set_application_name(context.package_info.name.c_str());
     if (!gtk_init_check(nullptr, nullptr)) {
@@ -119,34 +115,41 @@ void GtkBackend::window_destroyed()
         gtk_main_quit();
 }
 
-WebKitWebContext* GtkBackend::web_context_for(const std::string& profile_folder)
+WebKitWebContext* GtkBackend::web_context_for(const std::string& profile_folder, const App& app)
 {
     if (auto found = web_contexts_.find(profile_folder); found != web_contexts_.end())
         return found->second;
 
-    WebKitWebsiteDataManager* manager = nullptr;
+    WebKitWebContext* context = nullptr;
     if (profile_folder.empty()) {
-        manager = webkit_website_data_manager_new(nullptr);
+        // No folder could be determined: the engine's default profile applies.
+        context = webkit_web_context_new();
     } else {
         std::string cache = profile_folder + "/cache";
-        manager = webkit_website_data_manager_new("base-data-directory", profile_folder.c_str(),
-                                                  "base-cache-directory", cache.c_str(), nullptr);
-    }
-    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
-    if (!profile_folder.empty()) {
+        WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+            "base-data-directory", profile_folder.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+        context = webkit_web_context_new_with_website_data_manager(manager);
         std::string cookies = profile_folder + "/cookies.sqlite";
         webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager),
                                                      cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+        g_object_unref(manager);
     }
-    g_object_unref(manager);
+    if (const char* const* languages = g_get_language_names(); languages && languages[0]) {
+        if (auto tag = posix_locale_language(languages[0])) {
+            const char* preferred[] = {tag->c_str(), nullptr};
+            webkit_web_context_set_preferred_languages(context, preferred);
+        }
+    }
     webkit_web_context_set_sandbox_enabled(context, TRUE);
     trust_test_certificate(context);
+    register_shell_schemes(context, app);
     web_contexts_.emplace(profile_folder, context);
     return context;
 }
 
-base::Result<void> GtkBackend::create_window(const WindowSettings& settings, const ApplicationContext& context)
+base::Result<void> GtkBackend::create_window(const WindowSettings& settings, const App& app)
 {
+    const ApplicationContext& context = app.context();
     auto address = page_address(settings.url, context);
     if (!address)
         return address.error();
@@ -189,15 +192,13 @@ base::Result<void> GtkBackend::create_window(const WindowSettings& settings, con
     }
 
     auto profile = xdg_profile_folder(context.config.identifier, g_getenv("XDG_DATA_HOME"), g_get_home_dir());
-    WebKitWebContext* web_context = web_context_for(profile ? profile->string() : std::string());
-    WebKitSettings* web_settings = web_view_settings(settings);
-    GtkWidget* web_view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "settings",
-                                                  web_settings, nullptr));
-    g_object_unref(web_settings);
-    if (!web_view) {
+    WebKitWebContext* web_context = web_context_for(profile ? profile->string() : std::string(), app);
+    auto created = create_web_view(web_context, settings, app);
+    if (!created) {
         gtk_widget_destroy(widget);
-        return base::make_error("the web view of \"" + settings.label + "\" could not be created");
+        return created.error();
     }
+    GtkWidget* web_view = *created;
     gtk_container_add(GTK_CONTAINER(window), web_view);
 
     ++open_windows_;

@@ -19,14 +19,14 @@ public:
 
     base::Result<void> start(const ApplicationContext& context) override;
     int run_loop(std::function<void()> ready) override;
-    base::Result<void> create_window(const WindowSettings& settings, const ApplicationContext& context) override;
+    base::Result<void> create_window(const WindowSettings& settings, const App& app) override;
 
     // Called when one of our windows has been destroyed.
     void window_destroyed();
 
 private:
     // One web context per profile folder, shared by every web view that uses the folder.
-    WebKitWebContext* web_context_for(const std::string& profile_folder);
+    WebKitWebContext* web_context_for(const std::string& profile_folder, const App& app);
 
     std::map<std::string, WebKitWebContext*> web_contexts_;
     int open_windows_ = 0;

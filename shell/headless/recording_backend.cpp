@@ -17,7 +17,7 @@ int RecordingBackend::run_loop(std::function<void()> ready)
     return 0;
 }
 
-base::Result<void> RecordingBackend::create_window(const WindowSettings& settings, const ApplicationContext&)
+base::Result<void> RecordingBackend::create_window(const WindowSettings& settings, const App&)
 {
     if (window_failure_)
         return base::make_error(*window_failure_);

@@ -20,7 +20,7 @@ public:
 
     base::Result<void> start(const ApplicationContext& context) override;
     int run_loop(std::function<void()> ready) override;
-    base::Result<void> create_window(const WindowSettings& settings, const ApplicationContext& context) override;
+    base::Result<void> create_window(const WindowSettings& settings, const App& app) override;
 
     // With `window_failure` set, create_window() fails with that text.
     void fail_window_creation(std::string text) { window_failure_ = std::move(text); }

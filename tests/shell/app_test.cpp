@@ -43,7 +43,7 @@ TEST(App, StartsConfiguredWindowsThenAssetsThenTheSetupHookOnce)
     auto context = test_context();
     context.assets = std::make_unique<RecordingAssets>();
     context.config.app.windows = {configured_window("first", true), configured_window("skipped", false)};
-    shell::App app(backend, std::move(context));
+    shell::App app(backend, std::move(context), *shell::BridgeKey::generate());
 
     shell::Builder builder;
     builder.setup([](shell::App& running) -> base::Result<void> {
@@ -60,7 +60,7 @@ TEST(App, StartsConfiguredWindowsThenAssetsThenTheSetupHookOnce)
 TEST(App, TheDefaultSetupHookCreatesNoWindow)
 {
     shell::RecordingBackend backend;
-    shell::App app(backend, test_context());
+    shell::App app(backend, test_context(), *shell::BridgeKey::generate());
     shell::start_application(app, shell::Builder{});
     EXPECT_TRUE(backend.windows().empty());
 }
@@ -68,7 +68,7 @@ TEST(App, TheDefaultSetupHookCreatesNoWindow)
 TEST(App, AWindowWithoutAnIconGetsTheDefaultOne)
 {
     shell::RecordingBackend backend;
-    shell::App app(backend, test_context());
+    shell::App app(backend, test_context(), *shell::BridgeKey::generate());
     ASSERT_TRUE(shell::WindowBuilder(app, "plain", shell::AppPath{"index.html"}).build().ok());
 
     constexpr std::array<std::uint8_t, 4> blue{0, 0, 255, 255};
@@ -83,7 +83,7 @@ TEST(App, AWindowWithoutAnIconGetsTheDefaultOne)
 TEST(App, LabelsAreUniqueAndAFailedBuildIsAnError)
 {
     shell::RecordingBackend backend;
-    shell::App app(backend, test_context());
+    shell::App app(backend, test_context(), *shell::BridgeKey::generate());
     ASSERT_TRUE(shell::WindowBuilder(app, "main", shell::AppPath{"/"}).build().ok());
 
     auto again = shell::WindowBuilder(app, "main", shell::AppPath{"/"}).build();
@@ -100,7 +100,7 @@ TEST(AppDeathTest, AFailingSetupHookIsFatalWithTheShellsReport)
 {
     auto start = [] {
         shell::RecordingBackend backend;
-        shell::App app(backend, test_context());
+        shell::App app(backend, test_context(), *shell::BridgeKey::generate());
         shell::Builder builder;
         builder.setup([](shell::App&) -> base::Result<void> { return base::make_error("bad address"); });
         shell::start_application(app, builder);

@@ -16,7 +16,7 @@ namespace {
 TEST(MainWindow, TheSetupHookBuildsOneWindowWithEveryFixedSetting)
 {
     shell::RecordingBackend backend;
-    shell::App app(backend, korvelle::build_application_context(shell::AssetTable{}));
+    shell::App app(backend, korvelle::build_application_context(shell::AssetTable{}), *shell::BridgeKey::generate());
     ASSERT_TRUE(korvelle::setup_main_window(app).ok());
 
     ASSERT_EQ(backend.windows().size(), 1u);
@@ -48,7 +48,7 @@ TEST(MainWindow, AFailedBuildIsReturnedToTheShell)
 {
     shell::RecordingBackend backend;
     backend.fail_window_creation("the web view cannot be created");
-    shell::App app(backend, korvelle::build_application_context(shell::AssetTable{}));
+    shell::App app(backend, korvelle::build_application_context(shell::AssetTable{}), *shell::BridgeKey::generate());
     auto result = korvelle::setup_main_window(app);
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().text, "the web view cannot be created");

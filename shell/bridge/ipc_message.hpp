@@ -1,0 +1,32 @@
+// Messages pages send through the `ipc` channel: untrusted text, bounded in size and read strictly.
+#pragma once
+
+#include "base/result.hpp"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace shell {
+
+inline constexpr std::size_t max_ipc_message_bytes = 1024 * 1024;
+
+// {"key": text, "cmd": text, "callback": id, "error": id, "payload": any JSON, "headers": {text: text}}
+// with ids whole numbers from 0 to 2^32 - 1, and no other member.
+struct IpcMessage {
+    std::string key;
+    std::string command;
+    std::uint32_t callback = 0;
+    std::uint32_t error = 0;
+    std::string payload_json;
+    std::vector<std::pair<std::string, std::string>> headers;
+};
+
+base::Result<IpcMessage> parse_ipc_message(std::string_view text);
+
+// The script that settles a page's command call: runs the callback `id` with the JSON value.
+std::string settle_script(std::uint32_t id, std::string_view value_json);
+
+} // namespace shell

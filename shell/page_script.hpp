@@ -1,0 +1,26 @@
+// The script the shell places at the start of every document, before the document's own scripts: the
+// `ipc` object, the marker and namespace object, the bridge's page side, the event service's page side,
+// the path service's values and the drag-region handling. Built from the .js files in shell/scripts/.
+#pragma once
+
+#include <string>
+
+namespace shell {
+
+struct PageScriptValues {
+    std::string bridge_key;
+    // Where the bridge host takes commands: the command text, percent-encoded, is appended.
+    std::string bridge_address;
+    // How the shell's own hosts are addressed: "host" for http://NAME.localhost/, "scheme" for
+    // NAME://localhost/.
+    std::string scheme_style;
+    std::string window_label;
+    std::string webview_label;
+    std::string path_separator;
+    std::string path_delimiter;
+    bool freeze_prototype = false;
+};
+
+std::string build_page_script(const PageScriptValues& values);
+
+} // namespace shell

@@ -1,0 +1,47 @@
+// One top-level window: created from WindowSettings in physical pixels for the primary display,
+// kept at least (and at most) its inner size limits, given its small icon, and reporting to the
+// backend when it is destroyed.
+#pragma once
+
+#include "base/result.hpp"
+#include "shell/window_settings.hpp"
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+
+namespace shell::win32 {
+
+class Win32Backend;
+
+class NativeWindow {
+public:
+    // Registers the window class every window of the process uses; once, before the first window.
+    static base::Result<void> register_class();
+
+    // Creates the window and shows it as the settings say. The icon is the settings' icon (the shell
+    // fills in the default window icon).
+    static base::Result<std::unique_ptr<NativeWindow>> create(const WindowSettings& settings, Win32Backend& backend);
+
+    NativeWindow(const NativeWindow&) = delete;
+    NativeWindow& operator=(const NativeWindow&) = delete;
+    ~NativeWindow();
+
+    HWND handle() const { return hwnd_; }
+
+private:
+    NativeWindow(Win32Backend& backend, const WindowSettings& settings);
+
+    static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam);
+    void limit_size(MINMAXINFO& limits) const;
+
+    Win32Backend& backend_;
+    HWND hwnd_ = nullptr;
+    HICON small_icon_ = nullptr;
+    std::optional<LogicalSize> min_inner_size_;
+    std::optional<LogicalSize> max_inner_size_;
+};
+
+} // namespace shell::win32

@@ -1,0 +1,22 @@
+// What the process sets up once, on the main thread, before any window or web-view runtime exists.
+#pragma once
+
+#include "base/result.hpp"
+
+#include <string>
+
+namespace shell::win32 {
+
+// Enters COM's single-threaded apartment, which the web-view runtime's objects live in.
+base::Result<void> enter_single_threaded_apartment();
+
+// Makes the process per-monitor DPI aware, so that windows are sized in physical pixels for the
+// display they are on: per-monitor v2 where the system has it, else per-monitor. A process whose
+// awareness is already set (by a manifest or its host) keeps it. Windows versions with neither
+// function leave the process unaware.
+base::Result<void> become_per_monitor_dpi_aware();
+
+// The system's text for an error code, without its final line break.
+std::string describe_error(long code);
+
+} // namespace shell::win32

@@ -1,0 +1,129 @@
+#include "shell/win32/win32_backend.hpp"
+
+#include "base/fatal.hpp"
+#include "shell/profile_folder.hpp"
+#include "shell/runtime_missing_dialog.hpp"
+#include "shell/webview_language.hpp"
+#include "shell/win32/native_window.hpp"
+#include "shell/win32/process_setup.hpp"
+#include "shell/win32/text.hpp"
+
+#include <objbase.h>
+#include <shlobj.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace shell::win32 {
+
+namespace {
+
+std::optional<std::filesystem::path> local_app_data()
+{
+    wchar_t* folder = nullptr;
+    std::optional<std::filesystem::path> path;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &folder)) && folder != nullptr)
+        path = std::filesystem::path(folder);
+    CoTaskMemFree(folder);
+    return path;
+}
+
+// The name of the user's default UI language, e.g. "en-US".
+std::string user_ui_locale_name()
+{
+    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+    if (LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0) > 0)
+        return to_utf8(name);
+    if (GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH) > 0)
+        return to_utf8(name);
+    return {};
+}
+
+WebviewEnvironment webview_environment(const ApplicationContext& context)
+{
+    WebviewEnvironment environment;
+    if (auto base = local_app_data())
+        environment.profile_folder = join_profile_folder(*base, context.config.identifier);
+    environment.language = windows_locale_language(user_ui_locale_name());
+    return environment;
+}
+
+} // namespace
+
+Win32Backend::Win32Backend(BackendOptions options) : options_(std::move(options)) {}
+
+Win32Backend::~Win32Backend()
+{
+    windows_.clear();
+    if (in_apartment_)
+        CoUninitialize();
+}
+
+base::Result<void> Win32Backend::start(const ApplicationContext& context)
+{
+    if (auto entered = enter_single_threaded_apartment(); !entered)
+        return entered;
+    in_apartment_ = true;
+    if (auto aware = become_per_monitor_dpi_aware(); !aware)
+        return aware;
+
+    // Asked once; every window the application creates relies on this answer.
+    if (options_.assume_runtime) {
+        runtime_present_ = true;
+    } else {
+        loader_ = WebviewLoader::load();
+        runtime_present_ = loader_.available_runtime_version().has_value();
+    }
+    environment_ = webview_environment(context);
+    if (options_.environment_ready)
+        options_.environment_ready(environment_);
+
+    return NativeWindow::register_class();
+}
+
+int Win32Backend::run_loop(std::function<void()> ready)
+{
+    ready();
+    // A start that left no window open has nothing to wait for.
+    if (windows_.empty())
+        return 0;
+    MSG message;
+    BOOL got;
+    while ((got = GetMessageW(&message, nullptr, 0, 0)) != 0) {
+        if (got == -1)
+            return base::fatal_exit_status;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+base::Result<void> Win32Backend::create_window(const WindowSettings& settings, const App&)
+{
+    if (!runtime_present_) {
+        show_runtime_missing_dialog();
+        return base::make_error(std::string(webview_runtime_missing_error));
+    }
+    auto window = NativeWindow::create(settings, *this);
+    if (!window)
+        return window.error();
+    windows_.push_back(std::move(window).value());
+    if (options_.window_created)
+        options_.window_created(windows_.back()->handle());
+    // The window has no web view yet: binding one from environment_ (profile folder, language) and
+    // the settings' address and user agent is the next step of this backend.
+    return {};
+}
+
+void Win32Backend::window_destroyed(const NativeWindow* window)
+{
+    auto found = std::find_if(windows_.begin(), windows_.end(), [&](const auto& kept) { return kept.get() == window; });
+    if (found == windows_.end())
+        return;
+    windows_.erase(found);
+    if (windows_.empty())
+        PostQuitMessage(0);
+}
+
+} // namespace shell::win32

@@ -1,0 +1,60 @@
+// The Windows backend: native windows from WindowSettings, with COM, DPI awareness and the
+// WebView2 runtime check done once when the shell starts.
+#pragma once
+
+#include "shell/backend.hpp"
+#include "shell/win32/webview_runtime.hpp"
+
+#include <windows.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace shell::win32 {
+
+class NativeWindow;
+
+// What the web-view runtime's environment is created with.
+struct WebviewEnvironment {
+    std::optional<std::filesystem::path> profile_folder;
+    std::optional<std::string> language;
+};
+
+// Products use the defaults; the window-test build sets all three.
+struct BackendOptions {
+    // Take the runtime as present without asking the loader.
+    bool assume_runtime = false;
+    // Told, once the shell has started, what the runtime's environment will be given.
+    std::function<void(const WebviewEnvironment&)> environment_ready;
+    // Told about each native window once it is shown.
+    std::function<void(HWND)> window_created;
+};
+
+class Win32Backend final : public Backend {
+public:
+    explicit Win32Backend(BackendOptions options = {});
+    Win32Backend(const Win32Backend&) = delete;
+    Win32Backend& operator=(const Win32Backend&) = delete;
+    ~Win32Backend() override;
+
+    base::Result<void> start(const ApplicationContext& context) override;
+    int run_loop(std::function<void()> ready) override;
+    base::Result<void> create_window(const WindowSettings& settings, const App& app) override;
+
+    // Called by a window once its native window is gone; the last one ends the loop.
+    void window_destroyed(const NativeWindow* window);
+
+private:
+    BackendOptions options_;
+    bool in_apartment_ = false;
+    WebviewLoader loader_;
+    bool runtime_present_ = false;
+    WebviewEnvironment environment_;
+    std::vector<std::unique_ptr<NativeWindow>> windows_;
+};
+
+} // namespace shell::win32

@@ -1,0 +1,446 @@
+"""Runs the client for real under Xvfb against the local https server, and looks at what it shows.
+
+A `Stage` owns everything one test class needs: a temporary folder, an X server, the https server and
+the clients it launches; closing it ends every process it started, by process id (each client by its
+process group, which its web engine's helper processes share). The paths of the test build come from
+the JSON file the build writes (tests/e2e/korvelle_e2e.json in the build folder), named by the
+environment variable KORVELLE_E2E_CONFIG or given directly.
+
+Set KORVELLE_E2E_KEEP=1 to keep the temporary folders (profiles, logs, captures) for a look afterwards.
+"""
+
+import contextlib
+import dataclasses
+import json
+import os
+import pathlib
+import re
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import time
+import zlib
+
+import server as https
+
+WINDOW_TITLE = "Korvelle"
+# Generous: the first start of the web engine on a busy two-core machine takes a while.
+START_TIMEOUT = 120
+EXIT_TIMEOUT = 30
+
+
+@dataclasses.dataclass(frozen=True)
+class Config:
+    client: pathlib.Path          # the test build, whose dashboard is https://127.0.0.1:<port>
+    product_client: pathlib.Path  # the product build
+    x11_tool: pathlib.Path
+    certificate: pathlib.Path     # the one certificate the test build trusts, and its key
+    key: pathlib.Path
+    port: int
+    pages: pathlib.Path           # the test pages
+
+    @classmethod
+    def load(cls, path=None):
+        path = path or os.environ.get("KORVELLE_E2E_CONFIG")
+        if not path:
+            raise RuntimeError("KORVELLE_E2E_CONFIG names no configuration file; run the tests through ctest")
+        values = json.loads(pathlib.Path(path).read_text(encoding="utf-8"))
+        return cls(port=int(values.pop("port")), **{key: pathlib.Path(value) for key, value in values.items()})
+
+
+def _stop_process(process, timeout=10):
+    """Ends a process we started: SIGTERM, then SIGKILL after `timeout` seconds."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def group_members(group):
+    """The live (not zombie) processes of a process group, as a list of (pid, command name)."""
+    members = []
+    for entry in pathlib.Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            stat = (entry / "stat").read_text(errors="replace")
+        except OSError:
+            continue
+        name = stat[stat.index("(") + 1:stat.rindex(")")]
+        state, _parent, process_group = stat[stat.rindex(")") + 2:].split()[:3]
+        if int(process_group) == group and state != "Z":
+            members.append((int(entry.name), name))
+    return members
+
+
+class Xvfb:
+    """An X server on a display of its own: Xvfb tries display numbers until one is free and tells
+    which through -displayfd once it accepts connections."""
+
+    def __init__(self, log_path, width=1920, height=1080):
+        self.size = (width, height)
+        self._log_path = pathlib.Path(log_path)
+        self._process = None
+        self.name = None
+
+    def start(self, timeout=30):
+        read_end, write_end = os.pipe()
+        try:
+            with open(self._log_path, "wb") as log:
+                self._process = subprocess.Popen(
+                    ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.size[0]}x{self.size[1]}x24",
+                     "-nolisten", "tcp", "-noreset"],
+                    pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                    start_new_session=True)
+            os.close(write_end)
+            write_end = None
+            number = b""
+            deadline = time.monotonic() + timeout
+            while not number.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([read_end], [], [], left)[0]:
+                    raise RuntimeError(f"Xvfb did not start within {timeout} s: {self.log()}")
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    raise RuntimeError(f"Xvfb ended at start: {self.log()}")
+                number += chunk
+        except BaseException:
+            if self._process:
+                _stop_process(self._process)
+            raise
+        finally:
+            os.close(read_end)
+            if write_end is not None:
+                os.close(write_end)
+        self.name = f":{int(number)}"
+        return self
+
+    def log(self):
+        return self._log_path.read_text(encoding="utf-8", errors="replace") if self._log_path.exists() else ""
+
+    def stop(self):
+        if self._process:
+            _stop_process(self._process)
+
+
+class SessionBus:
+    """A private D-Bus session bus for one stage's clients, so nothing reaches a desktop session's bus
+    and the engine finds a bus where it looks for one."""
+
+    def __init__(self, folder):
+        self.folder = pathlib.Path(folder)
+        self.process = None
+        self.address = None
+
+    def start(self, timeout=30):
+        self.folder.mkdir(parents=True, exist_ok=True)
+        self.process = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1",
+             f"--address=unix:path={self.folder / 'bus'}"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, text=True)
+        ready, _, _ = select.select([self.process.stdout], [], [], timeout)
+        line = self.process.stdout.readline().strip() if ready else ""
+        if not line:
+            self.stop()
+            raise RuntimeError("the session bus did not start")
+        self.address = line
+        return self
+
+    def stop(self):
+        if self.process:
+            _stop_process(self.process)
+            self.process = None
+
+
+class Profile:
+    """A fresh home and XDG folders; two runs given the same profile share what the client keeps."""
+
+    FOLDERS = {"HOME": "home", "XDG_CONFIG_HOME": "home/.config", "XDG_DATA_HOME": "home/.local/share",
+               "XDG_STATE_HOME": "home/.local/state", "XDG_CACHE_HOME": "home/.cache",
+               "XDG_RUNTIME_DIR": "runtime"}
+
+    def __init__(self, root):
+        self.root = pathlib.Path(root)
+        self.paths = {name: self.root / relative for name, relative in self.FOLDERS.items()}
+        for path in self.paths.values():
+            path.mkdir(parents=True, exist_ok=True, mode=0o700)
+
+    def environment(self, display, bus_address):
+        """The whole environment of a client run: nothing is inherited from the test's own (no
+        WAYLAND_DISPLAY, no desktop session bus, no scaling) but the search path and a UTF-8 locale."""
+        environment = {name: str(path) for name, path in self.paths.items()}
+        environment.update(PATH=os.environ.get("PATH", "/usr/bin:/bin"), LANG="C.UTF-8",
+                           DBUS_SESSION_BUS_ADDRESS=bus_address)
+        if display:
+            environment["DISPLAY"] = display
+        return environment
+
+
+class Client:
+    """One run of a client build, its standard output and error kept in files."""
+
+    def __init__(self, executable, environment, folder):
+        self.folder = pathlib.Path(folder)
+        self.folder.mkdir(parents=True, exist_ok=True)
+        self._stdout_path = self.folder / "stdout"
+        self._stderr_path = self.folder / "stderr"
+        with open(self._stdout_path, "wb") as stdout, open(self._stderr_path, "wb") as stderr:
+            self._process = subprocess.Popen([str(executable)], env=environment, cwd=self.folder,
+                                             stdin=subprocess.DEVNULL, stdout=stdout, stderr=stderr,
+                                             start_new_session=True)
+        self.pid = self._process.pid
+
+    @property
+    def returncode(self):
+        return self._process.poll()
+
+    def wait(self, timeout=EXIT_TIMEOUT):
+        """The exit status; raises TimeoutError if the client is still running after `timeout` s."""
+        try:
+            return self._process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise TimeoutError(f"the client did not end within {timeout} s") from None
+
+    def stdout(self):
+        return self._stdout_path.read_text(encoding="utf-8", errors="replace")
+
+    def stderr(self):
+        return self._stderr_path.read_text(encoding="utf-8", errors="replace")
+
+    def processes(self):
+        """The client and its helpers still alive: its process group's members."""
+        return group_members(self.pid)
+
+    def wait_for_helpers(self, timeout=EXIT_TIMEOUT):
+        """Waits for every process of the client's group to end; returns those still alive then."""
+        deadline = time.monotonic() + timeout
+        while (left := self.processes()) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        return left
+
+    def stop(self, timeout=10):
+        """Ends the client and its helpers, if still running: SIGTERM to the group, then SIGKILL."""
+        if self._process.poll() is None or self.processes():
+            with contextlib.suppress(ProcessLookupError):
+                os.killpg(self.pid, signal.SIGTERM)
+            if self.wait_for_helpers(timeout):
+                with contextlib.suppress(ProcessLookupError):
+                    os.killpg(self.pid, signal.SIGKILL)
+        self._process.wait()
+
+    def describe(self):
+        status = self._process.poll()
+        state = "running" if status is None else f"exit status {status}"
+        return f"client {self.pid} ({state}); stdout: {self.stdout()!r}; stderr: {self.stderr()!r}"
+
+
+@dataclasses.dataclass(frozen=True)
+class Geometry:
+    x: int
+    y: int
+    width: int
+    height: int
+
+
+class Image:
+    """Pixels in RGB, as the X helper captures them."""
+
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, rgb
+
+    @classmethod
+    def read_ppm(cls, path):
+        data = pathlib.Path(path).read_bytes()
+        match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
+        if not match:
+            raise ValueError(f"{path} is no 8-bit binary PPM")
+        width, height = int(match[1]), int(match[2])
+        return cls(width, height, data[match.end():match.end() + width * height * 3])
+
+    def pixel(self, x, y):
+        offset = (y * self.width + x) * 3
+        return tuple(self.rgb[offset:offset + 3])
+
+    def save_png(self, path):
+        stride = self.width * 3
+        raw = b"".join(b"\0" + self.rgb[row * stride:(row + 1) * stride] for row in range(self.height))
+
+        def chunk(kind, body):
+            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)
+        pathlib.Path(path).write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+                                       + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
+
+
+class Screen:
+    """Reads and acts on the windows of one X display through the X utilities and the X helper."""
+
+    def __init__(self, display, x11_tool):
+        self.display = display
+        self._x11_tool = str(x11_tool)
+
+    def _run(self, *command, check=True):
+        done = subprocess.run(command, env={**os.environ, "DISPLAY": self.display}, stdin=subprocess.DEVNULL,
+                              capture_output=True, encoding="utf-8", errors="replace", timeout=30)
+        if check and done.returncode != 0:
+            raise RuntimeError(f"{' '.join(command)} failed ({done.returncode}): {done.stderr.strip()}")
+        return done
+
+    def windows(self, title=WINDOW_TITLE):
+        """Ids of the viewable windows whose name is exactly `title`."""
+        done = self._run("xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$", check=False)
+        return [int(line) for line in done.stdout.split()]
+
+    def top_level_windows(self):
+        """Ids of the root window's viewable children."""
+        tree = self._run("xwininfo", "-root", "-children").stdout
+        ids = [int(match, 16) for match in re.findall(r"^\s+(0x[0-9a-f]+) ", tree, re.MULTILINE)]
+        return [window for window in ids if "IsViewable" in self._run("xwininfo", "-id", str(window)).stdout]
+
+    def wait_for_window(self, client, title=WINDOW_TITLE, timeout=START_TIMEOUT):
+        """Waits for exactly one viewable window named `title`, while the client runs; returns its id."""
+        deadline = time.monotonic() + timeout
+        while True:
+            found = self.windows(title)
+            if len(found) == 1:
+                return found[0]
+            if len(found) > 1:
+                raise AssertionError(f"{len(found)} windows named {title!r}: {found}")
+            if client.returncode is not None:
+                raise AssertionError(f"the client ended before showing its window; {client.describe()}")
+            if time.monotonic() > deadline:
+                raise TimeoutError(f"no window named {title!r} within {timeout} s; {client.describe()}")
+            time.sleep(0.1)
+
+    def geometry(self, window):
+        """The window's position on the screen and its size, borders excluded."""
+        text = self._run("xwininfo", "-id", str(window)).stdout
+
+        def field(label):
+            return int(re.search(rf"^\s*{label}:\s*(-?\d+)", text, re.MULTILINE)[1])
+
+        return Geometry(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+                        field("Height"))
+
+    def wait_for_geometry(self, window, accept, timeout=START_TIMEOUT):
+        """Waits until accept(geometry) holds and returns that geometry."""
+        deadline = time.monotonic() + timeout
+        while not accept(geometry := self.geometry(window)):
+            if time.monotonic() > deadline:
+                raise TimeoutError(f"the window's geometry is still {geometry} after {timeout} s")
+            time.sleep(0.1)
+        return geometry
+
+    def text_property(self, window, name):
+        """A text property's value (None if the window has none)."""
+        line = self._run("xprop", "-id", str(window), name).stdout.strip()
+        match = re.fullmatch(rf'{re.escape(name)}\([A-Z0-9_]+\) = "(.*)"', line)
+        return json.loads(f'"{match[1]}"') if match else None
+
+    def size_hints(self, window):
+        """WM_NORMAL_HINTS as xprop prints it, a dictionary from its labels to their values."""
+        text = self._run("xprop", "-id", str(window), "WM_NORMAL_HINTS").stdout
+        return dict(re.findall(r"^\s+([^:\n]+):\s*(.*)$", text, re.MULTILINE))
+
+    def request_size(self, window, width, height):
+        """Asks the X server to resize the window, as any client may."""
+        self._run("xdotool", "windowsize", str(window), str(width), str(height))
+
+    def close(self, window):
+        """Sends WM_DELETE_WINDOW, as a window manager's close button does."""
+        self._run(self._x11_tool, "close", str(window))
+
+    def capture(self, window, folder):
+        """The window's pixels now."""
+        ppm = pathlib.Path(folder) / f"capture-{window}.ppm"
+        self._run(self._x11_tool, "capture", str(window), str(ppm))
+        image = Image.read_ppm(ppm)
+        ppm.unlink()
+        return image
+
+    def wait_for_pixels(self, window, folder, accept, timeout=START_TIMEOUT):
+        """Captures the window until accept(image) holds; returns that image, or raises TimeoutError
+        (saving the last capture in `folder` as last-capture.png)."""
+        deadline = time.monotonic() + timeout
+        while True:
+            image = self.capture(window, folder)
+            if accept(image):
+                return image
+            if time.monotonic() > deadline:
+                image.save_png(pathlib.Path(folder) / "last-capture.png")
+                raise TimeoutError(f"the window did not show what was awaited within {timeout} s")
+            time.sleep(0.2)
+
+
+class Stage:
+    """A temporary folder, Xvfb and the https server serving `pages` with the test certificate (or
+    another pair), on the port the test build names. Clients launched here end with the stage."""
+
+    def __init__(self, config, pages=None, certificate=None, key=None):
+        self.config = config
+        self._exits = contextlib.ExitStack()
+        self._launches = 0
+        try:
+            self.folder = pathlib.Path(tempfile.mkdtemp(prefix="korvelle-e2e-"))
+            if not os.environ.get("KORVELLE_E2E_KEEP"):
+                self._exits.callback(shutil.rmtree, self.folder, ignore_errors=True)
+            self.xvfb = Xvfb(self.folder / "xvfb.log").start()
+            self._exits.callback(self.xvfb.stop)
+            self.bus = SessionBus(self.folder / "bus").start()
+            self._exits.callback(self.bus.stop)
+            self.screen = Screen(self.xvfb.name, config.x11_tool)
+            self.server = https.HttpsServer(pages or config.pages, certificate or config.certificate,
+                                            key or config.key, config.port).start()
+            self._exits.callback(self.server.stop)
+        except BaseException:
+            self._exits.close()
+            raise
+
+    @property
+    def records(self):
+        return self.server.records
+
+    def profile(self, name="profile"):
+        return Profile(self.folder / name)
+
+    def launch(self, profile=None, display=True, executable=None, environment=None):
+        """Starts a client (the test build unless `executable` is given) in `profile` (a fresh one by
+        default), on this stage's display unless `display` is false."""
+        self._launches += 1
+        profile = profile or self.profile(f"profile-{self._launches}")
+        env = profile.environment(self.xvfb.name if display else None, self.bus.address)
+        env.update(environment or {})
+        client = Client(executable or self.config.client, env, self.folder / f"run-{self._launches}")
+        self._exits.callback(client.stop)
+        return client
+
+    def open_dashboard(self, profile=None):
+        """Launches the test build and waits for its window and the page's "loaded" report; returns
+        (client, window id, report)."""
+        seen = len(self.records.reports)
+        client = self.launch(profile)
+        window = self.screen.wait_for_window(client)
+        report = self.wait_for_report("loaded", client, after=seen)
+        return client, window, report
+
+    def wait_for_report(self, event, client, timeout=START_TIMEOUT, after=0):
+        try:
+            return self.records.wait_for_report(event, timeout, after)
+        except TimeoutError as error:
+            raise TimeoutError(f"{error}; {client.describe()}") from None
+
+    def close(self):
+        self._exits.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()

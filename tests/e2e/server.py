@@ -1,0 +1,245 @@
+"""A local https server for the end-to-end tests.
+
+It serves the files of one folder ("/" is index.html), answers POST /report by recording the JSON body
+the page sent, and records every request (method, target, every header in the order received) and
+every connection whose TLS handshake failed. It runs on threads in the test's own process; the test
+reads and waits on the records through `HttpsServer.records`.
+"""
+
+import dataclasses
+import http.server
+import json
+import mimetypes
+import pathlib
+import ssl
+import sys
+import threading
+import time
+import urllib.parse
+
+REPORT_PATH = "/report"
+
+
+@dataclasses.dataclass(frozen=True)
+class Request:
+    method: str
+    target: str                           # as sent: path and query
+    headers: tuple[tuple[str, str], ...]  # (name, value) pairs in the order received
+
+    @property
+    def path(self):
+        return urllib.parse.urlsplit(self.target).path
+
+    def header_values(self, name):
+        return [value for key, value in self.headers if key.lower() == name.lower()]
+
+
+class Records:
+    """What the server saw, safe to read from the test's thread while the server runs."""
+
+    def __init__(self):
+        self._changed = threading.Condition()
+        self._requests = []
+        self._reports = []
+        self._tls_failures = []
+        self._errors = []
+
+    def _add(self, kind, item):
+        with self._changed:
+            getattr(self, kind).append(item)
+            self._changed.notify_all()
+
+    @property
+    def requests(self):
+        with self._changed:
+            return list(self._requests)
+
+    @property
+    def reports(self):
+        with self._changed:
+            return list(self._reports)
+
+    @property
+    def tls_failures(self):
+        with self._changed:
+            return list(self._tls_failures)
+
+    @property
+    def errors(self):
+        with self._changed:
+            return list(self._errors)
+
+    def wait(self, predicate, timeout, what):
+        """Waits until predicate(records) returns something true and returns it; raises TimeoutError
+        naming `what` and listing what was seen."""
+        deadline = time.monotonic() + timeout
+        with self._changed:
+            while True:
+                found = predicate(self)
+                if found:
+                    return found
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise TimeoutError(f"no {what} within {timeout:g} s; {self.summary()}")
+                self._changed.wait(left)
+
+    def wait_for_report(self, event, timeout=60, after=0):
+        """Waits for the first report whose "event" is `event`, among those from the `after`-th on,
+        and returns its body."""
+        return self.wait(lambda records: next((r for r in records._reports[after:] if r.get("event") == event), None),
+                         timeout, f'report "{event}"')
+
+    def summary(self):
+        with self._changed:
+            lines = [f"requests: {[f'{r.method} {r.target}' for r in self._requests]}",
+                     f"reports: {self._reports}"]
+            if self._tls_failures:
+                lines.append(f"TLS handshake failures: {self._tls_failures}")
+            if self._errors:
+                lines.append(f"server errors: {self._errors}")
+            return "; ".join(lines)
+
+
+class _Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "KorvelleTestServer/1"
+    sys_version = ""
+    timeout = 60
+
+    def setup(self):
+        # The handshake runs here, on the connection's own thread, so one stalled client stalls
+        # nothing else.
+        self.handshake_failed = False
+        raw = self.request
+        raw.settimeout(self.timeout)
+        try:
+            self.request = self.server.tls.wrap_socket(raw, server_side=True)
+        except (ssl.SSLError, OSError) as error:
+            self.server.records._add("_tls_failures", f"{type(error).__name__}: {error}")
+            self.handshake_failed = True
+            return
+        super().setup()
+
+    def handle(self):
+        if not self.handshake_failed:
+            super().handle()
+
+    def finish(self):
+        # The server closes only the plain socket it accepted, which the TLS one took over.
+        if not self.handshake_failed:
+            try:
+                super().finish()
+            finally:
+                self.request.close()
+
+    def log_message(self, format, *args):  # noqa: A002 - the base class's name
+        pass
+
+    def _record(self):
+        self.server.records._add("_requests", Request(self.command, self.path, tuple(self.headers.items())))
+
+    def _send(self, status, body=b"", content_type=None):
+        self.send_response(status)
+        if content_type:
+            self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(body)
+
+    def _file_for(self, path):
+        relative = urllib.parse.unquote(path).lstrip("/") or "index.html"
+        candidate = (self.server.pages / relative).resolve()
+        if candidate.is_file() and candidate.is_relative_to(self.server.pages):
+            return candidate
+        return None
+
+    def do_GET(self):
+        self._record()
+        found = self._file_for(urllib.parse.urlsplit(self.path).path)
+        if found is None:
+            self._send(404, b"not found\n", "text/plain; charset=utf-8")
+            return
+        content_type = mimetypes.guess_type(found.name)[0] or "application/octet-stream"
+        if content_type.startswith("text/") or content_type in ("application/javascript", "application/json",
+                                                                 "image/svg+xml"):
+            content_type += "; charset=utf-8"
+        self._send(200, found.read_bytes(), content_type)
+
+    do_HEAD = do_GET
+
+    def do_POST(self):
+        self._record()
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length)
+        if urllib.parse.urlsplit(self.path).path != REPORT_PATH:
+            self._send(404, b"not found\n", "text/plain; charset=utf-8")
+            return
+        try:
+            report = json.loads(body)
+        except ValueError:
+            report = {"event": "unreadable", "body": body.decode(errors="replace")}
+        if not isinstance(report, dict):
+            report = {"event": "unreadable", "body": report}
+        self.server.records._add("_reports", report)
+        self._send(204)
+
+    def _refuse(self):
+        self._record()
+        self._send(405, b"method not allowed\n", "text/plain; charset=utf-8")
+
+    do_PUT = do_DELETE = do_PATCH = do_OPTIONS = _refuse
+
+
+class _Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A client dropping a kept-alive connection is ordinary; anything is kept for the report
+        # instead of a traceback on the test's output.
+        error = sys.exc_info()[1]
+        self.records._add("_errors", f"{type(error).__name__}: {error}")
+
+
+class HttpsServer:
+    """Serves `pages` over https on 127.0.0.1:`port` (0 picks a free port) with the given PEM files."""
+
+    def __init__(self, pages, certificate, key, port=0):
+        self.pages = pathlib.Path(pages).resolve()
+        self.records = Records()
+        tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        tls.load_cert_chain(str(certificate), str(key))
+        try:
+            self._server = _Server(("127.0.0.1", port), _Handler)
+        except OSError as error:
+            raise OSError(f"cannot listen on 127.0.0.1:{port}: {error}") from error
+        self._server.tls = tls
+        self._server.pages = self.pages
+        self._server.records = self.records
+        self._thread = threading.Thread(target=self._server.serve_forever, name="https-server", daemon=True)
+
+    @property
+    def port(self):
+        return self._server.server_address[1]
+
+    @property
+    def origin(self):
+        return f"https://127.0.0.1:{self.port}"
+
+    def start(self):
+        self._thread.start()
+        return self
+
+    def stop(self):
+        if self._thread.is_alive():
+            self._server.shutdown()
+            self._thread.join()
+        self._server.server_close()
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.stop()
+
