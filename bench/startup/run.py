@@ -14,12 +14,14 @@ links and by session) from /proc:
   CPU to load        utime+stime of the tree at load, summed over its processes
   RSS, PSS           summed over the tree from /proc/PID/smaps_rollup, SETTLE seconds after load
   idle CPU           utime+stime of the tree over those SETTLE seconds, per second
+  idle CPU, painted  the same over SETTLE seconds from a second after the page showed (or from the end
+                     of the first window, if later): what the tree burns once it has nothing left to do
 
 One warm-up round is not counted; the rounds then rotate the order of the programs (A B, B A, ...).
 The bench prints medians with the smallest and largest value, the ratios to the control and each
 program's stripped size. It prints figures only.
 
-The https server and the Xvfb and profile helpers are the end-to-end tests' (tests/e2e).
+The X server, the https server and the per-run folders are stage.py's.
 """
 
 import argparse
@@ -29,7 +31,6 @@ import os
 import pathlib
 import shutil
 import signal
-import socket
 import statistics
 import subprocess
 import sys
@@ -39,6 +40,7 @@ import time
 HERE = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 import make_page  # noqa: E402
+import stage as staging  # noqa: E402
 import xpixel  # noqa: E402
 
 CLOCK_TICK = os.sysconf("SC_CLK_TCK")
@@ -97,6 +99,16 @@ def process_tree(leader):
     return {pid: stats[pid] for pid in found}
 
 
+def cpu_between(before, after):
+    """CPU seconds the processes of tree `after` used since tree `before` was read (all of it for a
+    process that is new since)."""
+    used = 0.0
+    for pid, stat in after.items():
+        earlier = before.get(pid)
+        used += stat.cpu - (earlier.cpu if earlier and earlier.start == stat.start else 0.0)
+    return used
+
+
 def memory_of(pid):
     """(RSS, PSS) in bytes from smaps_rollup; None once the process is gone."""
     values = {}
@@ -126,6 +138,7 @@ class Program:
     arguments: list
     environment: dict
     runs: list = dataclasses.field(default_factory=list)
+    failures: int = 0
 
 
 @dataclasses.dataclass
@@ -138,6 +151,7 @@ class Run:
     rss: int
     pss: int
     idle_cpu: float
+    late_idle_cpu: float  # None when the page never showed
     processes: int
     pss_by_kind: dict
     rows: int
@@ -179,15 +193,12 @@ def stop_tree(process, known):
         time.sleep(0.1)
 
 
-def run_once(program, stage, folder, settle, timeout):
-    import harness
-    profile = harness.Profile(folder / "profile")
-    environment = profile.environment(stage["display"])
+def run_once(program, display, server, folder, settle, timeout):
+    environment = staging.run_environment(folder / "profile", display)
     environment.update(program.environment)
-    records = stage["server"].records
-    before = sum(1 for report in records.reports if report.get("event") == "loaded")
+    before = server.reports.count()
 
-    watch = xpixel.PixelWatch(stage["display"], WINDOW_SIZE, PAINT_POINT, PAINT_COLOUR).start()
+    watch = xpixel.PixelWatch(display, WINDOW_SIZE, PAINT_POINT, PAINT_COLOUR).start()
     with open(folder / "stdout", "wb") as out, open(folder / "stderr", "wb") as err:
         launched_wall = time.time()
         launched = time.monotonic()
@@ -195,19 +206,13 @@ def run_once(program, stage, folder, settle, timeout):
                                    stdin=subprocess.DEVNULL, stdout=out, stderr=err, start_new_session=True)
     seen = {}
     try:
-        report = None
-        while report is None:
-            with contextlib.suppress(TimeoutError):
-                report = records.wait(
-                    lambda r: [x for x in r.reports if x.get("event") == "loaded"][before:] or None, 0.25, "load")[0]
-            if report is not None:
-                break
+        while not (arrival := server.reports.wait("loaded", before, 0.25)):
             if process.poll() is not None:
                 raise RunFailed(f"{program.label} ended with status {process.returncode} before the page loaded; "
                                 f"stderr: {(folder / 'stderr').read_text(errors='replace')[-2000:]}")
             if time.monotonic() - launched > timeout:
                 raise RunFailed(f"{program.label}: no load report within {timeout} s")
-        loaded = time.monotonic()
+        loaded, report = arrival
         at_load = process_tree(process.pid)
         seen.update(at_load)
 
@@ -224,11 +229,17 @@ def run_once(program, stage, folder, settle, timeout):
                 pss += memory[1]
                 kind = kind_of(stat, process.pid)
                 by_kind[kind] = by_kind.get(kind, 0) + memory[1]
-        idle = 0.0
-        for pid, stat in memory_tree.items():
-            earlier = at_load.get(pid)
-            idle += stat.cpu - (earlier.cpu if earlier and earlier.start == stat.start else 0.0)
+        idle = cpu_between(at_load, memory_tree)
         painted = watch.wait(max(0.0, launched + timeout - time.monotonic()))
+        late_idle = None
+        if painted:
+            time.sleep(max(0.0, max(sampled, painted + 1.0) - time.monotonic()))
+            start_tree, started = process_tree(process.pid), time.monotonic()
+            seen.update(start_tree)
+            time.sleep(settle)
+            end_tree, ended = process_tree(process.pid), time.monotonic()
+            seen.update(end_tree)
+            late_idle = cpu_between(start_tree, end_tree) / (ended - started)
     finally:
         watch.close()
         stop_tree(process, seen)
@@ -237,7 +248,7 @@ def run_once(program, stage, folder, settle, timeout):
                launch_to_nav=report.get("timeOrigin", 0) / 1000 - launched_wall,
                nav_to_load=report.get("now", 0) / 1000,
                cpu_to_load=sum(stat.cpu for stat in at_load.values()),
-               rss=rss, pss=pss, idle_cpu=idle / (sampled - loaded),
+               rss=rss, pss=pss, idle_cpu=idle / (sampled - loaded), late_idle_cpu=late_idle,
                processes=len(memory_tree), pss_by_kind=by_kind,
                rows=report.get("rows", 0), errors=report.get("errors", []))
 
@@ -273,6 +284,7 @@ ROWS = [
     ("RSS, tree (MiB)", "rss", 1 / MIB, "{:.1f}", True),
     ("PSS, tree (MiB)", "pss", 1 / MIB, "{:.1f}", True),
     ("idle CPU (s/s)", "idle_cpu", 1, "{:.3f}", True),
+    ("idle CPU, painted (s/s)", "late_idle_cpu", 1, "{:.3f}", True),
     ("processes", "processes", 1, "{:.0f}", False),
 ]
 
@@ -312,6 +324,9 @@ def print_report(programs, control, settle):
     print_table(rows)
     print(f"median (smallest-largest) of {len(control.runs)} runs each; memory and idle CPU over the {settle:g} s "
           f"after load")
+    for program in programs:
+        if program.failures:
+            notes.append(f"{program.label}: {program.failures} runs failed and are left out")
     for note in notes:
         print(f"note: {note}")
     print("PSS by process, medians (MiB):")
@@ -346,18 +361,12 @@ def parse_arguments(argv):
                         help="one more program: KIND is client or control; NAME=VALUE adds to its environment")
     parser.add_argument("--env", action="append", default=[], metavar="LABEL:NAME=VALUE",
                         help="adds to the environment of the program LABEL (client, control or an extra)")
-    parser.add_argument("--e2e", type=pathlib.Path, default=HERE.parent.parent / "tests" / "e2e",
-                        help="the folder of the end-to-end tests' server and harness")
     parser.add_argument("--keep", action="store_true", help="keep the run folders (profiles, logs)")
     return parser.parse_args(argv)
 
 
 def main(argv):
     options = parse_arguments(argv)
-    sys.path.insert(0, str(options.e2e.resolve()))
-    import harness
-    import server
-
     url = f"https://127.0.0.1:{options.port}/"
 
     def program(label, kind, executable, environment):
@@ -376,23 +385,18 @@ def main(argv):
         by_label[label].environment[name] = value
     control = by_label["control"]
 
-    with socket.socket() as probe:
-        probe.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        try:
-            probe.bind(("127.0.0.1", options.port))
-        except OSError as error:
-            raise SystemExit(f"cannot use 127.0.0.1:{options.port}: {error}") from None
-
     folder = pathlib.Path(tempfile.mkdtemp(prefix="korvelle-bench-"))
     with contextlib.ExitStack() as exits:
         if not options.keep:
             exits.callback(shutil.rmtree, folder, ignore_errors=True)
         page = make_page.make(folder / "page")
-        xvfb = harness.Xvfb(folder / "xvfb.log").start()
+        try:
+            server = staging.HttpsServer(folder / "page", options.certificate, options.key, options.port).start()
+        except OSError as error:
+            raise SystemExit(f"cannot serve on 127.0.0.1:{options.port}: {error}") from None
+        exits.callback(server.stop)
+        xvfb = staging.Xvfb(folder / "xvfb.log").start()
         exits.callback(xvfb.stop)
-        https = server.HttpsServer(folder / "page", options.certificate, options.key, options.port).start()
-        exits.callback(https.stop)
-        stage = {"display": xvfb.name, "server": https}
 
         header = (f"Korvelle start-up bench: WebKitGTK {engine_version()}, Xvfb {xvfb.size[0]}x{xvfb.size[1]}x24, "
                   f"page {sum(page.values()) / 1024:.0f} KiB in {len(page)} files, {os.cpu_count()} CPUs, "
@@ -408,12 +412,17 @@ def main(argv):
             for program_ in programs[shift:] + programs[:shift]:
                 run_folder = folder / f"{program_.label}-{round_number}"
                 run_folder.mkdir()
-                result = run_once(program_, stage, run_folder, options.settle, options.timeout)
-                if round_number >= options.warmups:
-                    program_.runs.append(result)
-                print(f"  round {round_number}{' (warm-up)' if round_number < options.warmups else ''} "
-                      f"{program_.label}: load {result.load:.3f} s, PSS {result.pss / MIB:.1f} MiB, "
-                      f"idle CPU {result.idle_cpu:.3f} s/s", file=sys.stderr, flush=True)
+                name = f"round {round_number}{' (warm-up)' if round_number < options.warmups else ''} {program_.label}"
+                try:
+                    result = run_once(program_, xvfb.name, server, run_folder, options.settle, options.timeout)
+                except RunFailed as error:
+                    program_.failures += 1
+                    print(f"  {name} failed: {error}", file=sys.stderr, flush=True)
+                else:
+                    if round_number >= options.warmups:
+                        program_.runs.append(result)
+                    print(f"  {name}: load {result.load:.3f} s, PSS {result.pss / MIB:.1f} MiB, "
+                          f"idle CPU {result.idle_cpu:.3f} s/s", file=sys.stderr, flush=True)
                 time.sleep(options.pause)
         print(f"load average {load_average()} at end\n")
         print_report(programs, control, options.settle)

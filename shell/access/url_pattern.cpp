@@ -56,10 +56,10 @@ using access_detail::PatternPart;
 
 enum class Component { protocol, hostname, port, pathname };
 
-bool is_name_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$'; }
-bool is_name_char(char c) { return is_name_start(c) || (c >= '0' && c <= '9'); }
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_ascii_alphanumeric(char c) { return is_ascii_digit(c) || (is_name_start(c) && c != '_' && c != '$'); }
+bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_name_start(char c) { return is_ascii_alpha(c) || c == '_' || c == '$'; }
+bool is_name_char(char c) { return is_name_start(c) || is_ascii_digit(c); }
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 base::Result<std::string> canonical_fixed_text(std::string_view text, Component component)
@@ -68,7 +68,7 @@ base::Result<std::string> canonical_fixed_text(std::string_view text, Component 
     switch (component) {
     case Component::protocol:
         for (const char c : text) {
-            if (!is_ascii_alphanumeric(c) && c != '+' && c != '-' && c != '.')
+            if (!is_ascii_alpha(c) && !is_ascii_digit(c) && c != '+' && c != '-' && c != '.')
                 return base::Error{"a protocol holds only ASCII letters, digits, \"+\", \"-\" and \".\""};
             out += ascii_lower(c);
         }

@@ -155,6 +155,7 @@ class SessionBus:
     def stop(self):
         if self.process:
             _stop_process(self.process)
+            self.process.stdout.close()
             self.process = None
 
 
@@ -353,6 +354,15 @@ class Screen:
         """Asks the X server to resize the window, as any client may."""
         self._run("xdotool", "windowsize", str(window), str(width), str(height))
 
+    def drag(self, x, y, to_x, to_y):
+        """Presses the primary button at (x, y), moves to (to_x, to_y) and lets go, as a hand does."""
+        self._run("xdotool", "mousemove", "--sync", str(x), str(y), "mousedown", "1",
+                  "mousemove", "--sync", str((x + to_x) // 2), str((y + to_y) // 2),
+                  "mousemove", "--sync", str(to_x), str(to_y), "mouseup", "1")
+
+    def double_click(self, x, y):
+        self._run("xdotool", "mousemove", "--sync", str(x), str(y), "click", "--repeat", "2", "--delay", "80", "1")
+
     def close(self, window):
         """Sends WM_DELETE_WINDOW, as a window manager's close button does."""
         self._run(self._x11_tool, "close", str(window))
@@ -383,7 +393,7 @@ class Stage:
     """A temporary folder, Xvfb and the https server serving `pages` with the test certificate (or
     another pair), on the port the test build names. Clients launched here end with the stage."""
 
-    def __init__(self, config, pages=None, certificate=None, key=None):
+    def __init__(self, config, pages=None, certificate=None, key=None, headers=None):
         self.config = config
         self._exits = contextlib.ExitStack()
         self._launches = 0
@@ -397,7 +407,7 @@ class Stage:
             self._exits.callback(self.bus.stop)
             self.screen = Screen(self.xvfb.name, config.x11_tool)
             self.server = https.HttpsServer(pages or config.pages, certificate or config.certificate,
-                                            key or config.key, config.port).start()
+                                            key or config.key, config.port, headers).start()
             self._exits.callback(self.server.stop)
         except BaseException:
             self._exits.close()

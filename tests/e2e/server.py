@@ -112,6 +112,9 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         self.handshake_failed = False
         raw = self.request
         raw.settimeout(self.timeout)
+        if self.server.tls is None:
+            super().setup()
+            return
         try:
             self.request = self.server.tls.wrap_socket(raw, server_side=True)
         except (ssl.SSLError, OSError) as error:
@@ -130,7 +133,8 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             try:
                 super().finish()
             finally:
-                self.request.close()
+                if self.server.tls is not None:
+                    self.request.close()
 
     def log_message(self, format, *args):  # noqa: A002 - the base class's name
         pass
@@ -144,6 +148,8 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(body)))
         self.send_header("Cache-Control", "no-store")
+        for name, value in self.server.extra_headers.get(urllib.parse.urlsplit(self.path).path, {}).items():
+            self.send_header(name, value)
         self.end_headers()
         if self.command != "HEAD":
             self.wfile.write(body)
@@ -203,18 +209,22 @@ class _Server(http.server.ThreadingHTTPServer):
 
 
 class HttpsServer:
-    """Serves `pages` over https on 127.0.0.1:`port` (0 picks a free port) with the given PEM files."""
+    """Serves `pages` over https on 127.0.0.1:`port` (0 picks a free port) with the given PEM files,
+    or over plain http when no certificate is given. `headers` adds response headers by path."""
 
-    def __init__(self, pages, certificate, key, port=0):
+    def __init__(self, pages, certificate, key, port=0, headers=None):
         self.pages = pathlib.Path(pages).resolve()
         self.records = Records()
-        tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        tls.load_cert_chain(str(certificate), str(key))
+        tls = None
+        if certificate is not None:
+            tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            tls.load_cert_chain(str(certificate), str(key))
         try:
             self._server = _Server(("127.0.0.1", port), _Handler)
         except OSError as error:
             raise OSError(f"cannot listen on 127.0.0.1:{port}: {error}") from error
         self._server.tls = tls
+        self._server.extra_headers = headers or {}
         self._server.pages = self.pages
         self._server.records = self.records
         self._thread = threading.Thread(target=self._server.serve_forever, name="https-server", daemon=True)
@@ -225,7 +235,7 @@ class HttpsServer:
 
     @property
     def origin(self):
-        return f"https://127.0.0.1:{self.port}"
+        return f"{'https' if self._server.tls else 'http'}://127.0.0.1:{self.port}"
 
     def start(self):
         self._thread.start()
