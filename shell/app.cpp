@@ -29,6 +29,18 @@ base::Result<WindowHandle> App::create_window(WindowSettings settings)
     return WindowHandle{settings.label};
 }
 
+base::Result<base::Url> resolve_page_address(const WebviewUrl& url, const AppConfig& config)
+{
+    if (const auto* external = std::get_if<base::Url>(&url))
+        return *external;
+    const auto& location = config.build.frontend_location;
+    const auto* frontend = location ? std::get_if<base::Url>(&*location) : nullptr;
+    const std::string& path = std::get<AppPath>(url).path;
+    if (!frontend)
+        return base::make_error("no frontend address to resolve \"" + path + "\" against");
+    return base::parse_url(path, frontend);
+}
+
 WindowBuilder::WindowBuilder(App& app, std::string label, WebviewUrl url) : app_(app)
 {
     settings_.label = std::move(label);

@@ -5,6 +5,7 @@
 #include "base/result.hpp"
 #include "shell/application_context.hpp"
 #include "shell/bridge/bridge.hpp"
+#include "shell/own_schemes.hpp"
 #include "shell/window_settings.hpp"
 
 #include <string_view>
@@ -20,10 +21,6 @@ class Backend;
 struct WindowHandle {
     std::string label;
 };
-
-// The address schemes the shell serves itself: the command bridge, and content the shell holds.
-inline constexpr std::string_view bridge_scheme = "ipc";
-inline constexpr std::string_view local_content_scheme = "asset";
 
 // The running application, handed to the setup hook. It owns the context for the rest of the process;
 // the access table moves from the context into the command bridge, which keeps it behind its lock.
@@ -44,6 +41,10 @@ private:
     Bridge bridge_;
     std::vector<std::string> labels_;
 };
+
+// The address a window loads: an external address as it is, an application page resolved against the
+// configured frontend location.
+base::Result<base::Url> resolve_page_address(const WebviewUrl& url, const AppConfig& config);
 
 class WindowBuilder {
 public:

@@ -11,6 +11,22 @@ namespace scripts {
 extern const std::string_view ipc, namespace_object, bridge, event, path, drag_region;
 } // namespace scripts
 
+PageScriptValues page_script_values(std::string bridge_key, std::string_view window_label, SchemeStyle style,
+                                    bool windows_paths, bool freeze_prototype)
+{
+    return {
+        .bridge_key = std::move(bridge_key),
+        .bridge_address = shell_scheme_address(bridge_scheme, style),
+        .scheme_style = style == SchemeStyle::http_host ? "host" : "scheme",
+        .window_label = std::string(window_label),
+        // The web view of a window shares the window's label.
+        .webview_label = std::string(window_label),
+        .path_separator = windows_paths ? "\\" : "/",
+        .path_delimiter = windows_paths ? ";" : ":",
+        .freeze_prototype = freeze_prototype,
+    };
+}
+
 std::string build_page_script(const PageScriptValues& v)
 {
     std::string values = "{";

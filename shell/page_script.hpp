@@ -3,7 +3,10 @@
 // the path service's values and the drag-region handling. Built from the .js files in shell/scripts/.
 #pragma once
 
+#include "shell/own_schemes.hpp"
+
 #include <string>
+#include <string_view>
 
 namespace shell {
 
@@ -22,5 +25,10 @@ struct PageScriptValues {
 };
 
 std::string build_page_script(const PageScriptValues& values);
+
+// The page script's values for a web view of a window: the bridge's key and address, the labels, and
+// the platform's path separators ("\" and ";" on Windows, "/" and ":" elsewhere).
+PageScriptValues page_script_values(std::string bridge_key, std::string_view window_label, SchemeStyle style,
+                                    bool windows_paths, bool freeze_prototype);
 
 } // namespace shell

@@ -22,22 +22,6 @@ namespace {
 
 int to_int(double logical) { return static_cast<int>(std::lround(logical)); }
 
-// The page a window loads: an external address as it is, an application page against the frontend
-// location.
-base::Result<std::string> page_address(const WebviewUrl& url, const ApplicationContext& context)
-{
-    if (const auto* external = std::get_if<base::Url>(&url))
-        return external->href();
-    const auto& location = context.config.build.frontend_location;
-    const auto* frontend = location ? std::get_if<base::Url>(&*location) : nullptr;
-    if (!frontend)
-        return base::make_error("no frontend address to resolve \"" + std::get<AppPath>(url).path + "\" against");
-    auto resolved = base::parse_url(std::get<AppPath>(url).path, frontend);
-    if (!resolved)
-        return resolved.error();
-    return resolved->href();
-}
-
 // The work area of the primary monitor (the first monitor when none is marked primary), in GTK's
 // logical pixels. Without a window manager it is the monitor's full bounds.
 std::optional<PhysicalRect> primary_work_area()
@@ -150,7 +134,7 @@ WebKitWebContext* GtkBackend::web_context_for(const std::string& profile_folder,
 base::Result<void> GtkBackend::create_window(const WindowSettings& settings, const App& app)
 {
     const ApplicationContext& context = app.context();
-    auto address = page_address(settings.url, context);
+    auto address = resolve_page_address(settings.url, context.config);
     if (!address)
         return address.error();
 
@@ -205,7 +189,7 @@ base::Result<void> GtkBackend::create_window(const WindowSettings& settings, con
     g_signal_connect_swapped(widget, "destroy", G_CALLBACK(+[](GtkBackend* self) { self->window_destroyed(); }),
                              this);
 
-    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(web_view), address->c_str());
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(web_view), address->href().c_str());
 
     if (settings.fullscreen)
         gtk_window_fullscreen(window);

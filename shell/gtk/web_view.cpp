@@ -58,21 +58,6 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, Web
     return FALSE;
 }
 
-PageScriptValues page_script_values(const App& app, const WindowSettings& settings)
-{
-    return {
-        .bridge_key = app.bridge().key().text(),
-        // WebKitGTK cannot intercept an http host, so the bridge is a scheme of the shell's own.
-        .bridge_address = std::string(bridge_scheme) + "://localhost/",
-        .scheme_style = "scheme",
-        .window_label = settings.label,
-        .webview_label = settings.label,
-        .path_separator = "/",
-        .path_delimiter = ":",
-        .freeze_prototype = app.context().config.app.security.freeze_prototype,
-    };
-}
-
 void on_load_changed(WebKitWebView* web_view, WebKitLoadEvent event, WebViewState* state)
 {
     if (event == WEBKIT_LOAD_COMMITTED) {
@@ -127,7 +112,9 @@ const WebViewState* web_view_state(WebKitWebView* web_view)
 base::Result<GtkWidget*> create_web_view(WebKitWebContext* context, const WindowSettings& settings, const App& app)
 {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    std::string script = build_page_script(page_script_values(app, settings));
+    std::string script = build_page_script(page_script_values(app.bridge().key().text(), settings.label,
+                                                              SchemeStyle::own_scheme, false,
+                                                              app.context().config.app.security.freeze_prototype));
     WebKitUserScript* user_script =
         webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);

@@ -37,6 +37,7 @@ class Config:
     client: pathlib.Path          # the test build, whose dashboard is https://127.0.0.1:<port>
     product_client: pathlib.Path  # the product build
     x11_tool: pathlib.Path
+    drag_source: pathlib.Path     # a window to drag things from (drag_source.c)
     certificate: pathlib.Path     # the one certificate the test build trusts, and its key
     key: pathlib.Path
     port: int
@@ -359,6 +360,19 @@ class Screen:
         self._run("xdotool", "mousemove", "--sync", str(x), str(y), "mousedown", "1",
                   "mousemove", "--sync", str((x + to_x) // 2), str((y + to_y) // 2),
                   "mousemove", "--sync", str(to_x), str(to_y), "mouseup", "1")
+
+    def click(self, x, y, button=1):
+        """Moves the pointer to (x, y) and clicks `button` (1 primary, 2 middle, 3 secondary)."""
+        self._run("xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button))
+
+    def key(self, *keys):
+        """Types each key combination in turn ("ctrl+plus", "F12"), as xdotool names them, to the window
+        that has the keyboard focus."""
+        self._run("xdotool", "key", *keys)
+
+    def xdotool(self, *arguments):
+        """Runs one xdotool command chain ("keydown", "ctrl", "click", "4", ...) on this display."""
+        self._run("xdotool", *arguments)
 
     def double_click(self, x, y):
         self._run("xdotool", "mousemove", "--sync", str(x), str(y), "click", "--repeat", "2", "--delay", "80", "1")

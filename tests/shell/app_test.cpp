@@ -133,3 +133,28 @@ TEST(AssetTable, HashesForAPageComeBeforeThoseForEveryPage)
 }
 
 } // namespace
+
+namespace {
+
+TEST(App, ApplicationPagesResolveAgainstTheFrontendLocation)
+{
+    shell::AppConfig config;
+    auto external = shell::resolve_page_address(*base::parse_url("https://elsewhere.example/x"), config);
+    ASSERT_TRUE(external.ok());
+    EXPECT_EQ(external->href(), "https://elsewhere.example/x");
+    EXPECT_FALSE(shell::resolve_page_address(shell::AppPath{"index.html"}, config).ok());
+
+    config.build.frontend_location = *base::parse_url("https://app.korvelle.com/");
+    struct Case {
+        std::string path;
+        std::string href;
+    };
+    const Case cases[] = {{"index.html", "https://app.korvelle.com/index.html"},
+                          {"/settings?tab=2", "https://app.korvelle.com/settings?tab=2"},
+                          {"../../up", "https://app.korvelle.com/up"},
+                          {"https://other.example/", "https://other.example/"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(shell::resolve_page_address(shell::AppPath{c.path}, config)->href(), c.href) << c.path;
+}
+
+} // namespace

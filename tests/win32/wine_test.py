@@ -20,6 +20,7 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -87,8 +88,14 @@ class Wine:
         })
 
     def run(self, *command):
-        return subprocess.run(list(command), env=self.env, stdin=subprocess.DEVNULL, capture_output=True,
-                              text=True, timeout=PATIENCE * 2)
+        """Runs a command to its end. Its output goes through files, not pipes: the Wine processes a
+        command starts in the background (wineserver, services) would keep a pipe open."""
+        with tempfile.TemporaryFile() as stdout, tempfile.TemporaryFile() as stderr:
+            status = subprocess.run(list(command), env=self.env, stdin=subprocess.DEVNULL, stdout=stdout,
+                                    stderr=stderr, timeout=PATIENCE * 2).returncode
+            stdout.seek(0)
+            stderr.seek(0)
+            return subprocess.CompletedProcess(command, status, stdout.read().decode(), stderr.read().decode())
 
     def boot(self):
         """Creates the prefix the first time; later runs reuse it."""
@@ -114,13 +121,21 @@ class Wine:
         # Read by each program when it starts.
         self.set_registry(r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", str(dpi))
 
+    def start_server(self):
+        """A wineserver that stays up between programs until stop()."""
+        self.run("wineserver", "--persistent")
+
     def start(self, program, **extra_env):
-        return subprocess.Popen(["wine", str(program)], env={**self.env, **extra_env}, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        """Starts a program; finish() waits for its end and reads its standard error."""
+        stderr = tempfile.TemporaryFile()
+        process = subprocess.Popen(["wine", str(program)], env={**self.env, **extra_env}, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=stderr)
+        process.stderr_file = stderr
+        return process
 
     def probe(self, *arguments):
         done = self.run("wine", str(ARGS.windows_build / "tests/win32/korvelle-window-probe.exe"), *arguments)
-        return done.returncode, (json.loads(done.stdout) if done.returncode == 0 else None)
+        return done.returncode, (json.loads(done.stdout) if done.returncode == 0 and done.stdout else None)
 
     def windows(self):
         status, found = self.probe("windows")
@@ -134,13 +149,16 @@ class Wine:
 
 def finish(process):
     """The exit status and standard error of a program that is ending by itself."""
-    try:
-        _, stderr = process.communicate(timeout=PATIENCE)
-    except subprocess.TimeoutExpired:
+    status = process.wait(timeout=PATIENCE)
+    process.stderr_file.seek(0)
+    return status, process.stderr_file.read().decode("utf-8")
+
+
+def stop(process):
+    if process.poll() is None:
         process.kill()
-        process.communicate()
-        raise
-    return process.returncode, stderr.decode("utf-8")
+        process.wait()
+    process.stderr_file.close()
 
 
 def user_name():
@@ -160,6 +178,7 @@ class UnderWine(unittest.TestCase):
         cls.wine = Wine(ARGS.prefix, cls.x.display)
         try:
             cls.wine.boot()
+            cls.wine.start_server()
         except BaseException:
             cls.x.stop()
             raise
@@ -169,9 +188,11 @@ class UnderWine(unittest.TestCase):
         cls.wine.stop()
         cls.x.stop()
 
-    def tearDown(self):
+    def start(self, program, **extra_env):
+        process = self.wine.start(program, **extra_env)
         # Nothing a failed case left running may meet the next one.
-        self.wine.stop()
+        self.addCleanup(stop, process)
+        return process
 
     def titles(self):
         return [window["title"] for window in self.wine.windows()]
@@ -179,7 +200,7 @@ class UnderWine(unittest.TestCase):
     # ---- without the runtime ------------------------------------------------------------------
 
     def check_runtime_missing(self, **extra_env):
-        process = self.wine.start(ARGS.windows_build / "src/Korvelle.exe", **extra_env)
+        process = self.start(ARGS.windows_build / "src/Korvelle.exe", **extra_env)
 
         def titles_once_the_dialog_shows():
             titles = self.titles()
@@ -219,8 +240,7 @@ class UnderWine(unittest.TestCase):
 
     def check_window(self, dpi, client, minimum):
         self.wine.set_dpi(dpi)
-        process = self.wine.start(ARGS.windows_build / "tests/win32/Korvelle-window-test.exe",
-                                  LC_ALL="fr_FR.UTF-8")
+        process = self.start(ARGS.windows_build / "tests/win32/Korvelle-window-test.exe", LC_ALL="fr_FR.UTF-8")
         geometry = wait_for('the "Korvelle" window', lambda: self.wine.probe("geometry", "Korvelle")[1])
 
         self.assertEqual(geometry["client_size"], list(client))

@@ -1,0 +1,55 @@
+"""The policy page (policy_pages/) in a client's window: its controls, clicked where the page says they
+are, and its reports, each naming the document that sent it."""
+
+import pathlib
+
+import harness
+
+PAGES = pathlib.Path(__file__).parent / "policy_pages"
+
+
+class PolicyPage:
+    def __init__(self, stage, client, window, loaded):
+        self.stage = stage
+        self.screen = stage.screen
+        self.client = client
+        self.window = window
+        self.loaded = loaded
+        self.document = loaded["document"]
+
+    @classmethod
+    def open(cls, stage, profile=None, environment=None):
+        """Launches the test build and waits for its window and the page's "loaded" report."""
+        seen = len(stage.records.reports)
+        client = stage.launch(profile, environment=environment)
+        window = stage.screen.wait_for_window(client)
+        return cls(stage, client, window, stage.wait_for_report("loaded", client, after=seen))
+
+    def point(self, element):
+        """The middle of a control on the screen (no window manager: the window's inside starts at its
+        position)."""
+        box = self.loaded["places"][element]
+        origin = self.screen.geometry(self.window)
+        return origin.x + int(box["x"] + box["width"] / 2), origin.y + int(box["y"] + box["height"] / 2)
+
+    def click(self, element, button=1):
+        self.screen.click(*self.point(element), button=button)
+
+    def mark(self, records=None):
+        """How many reports there are now: wait_for(..., after=mark()) looks only at later ones."""
+        return len((records or self.stage.records).reports)
+
+    def wait_for(self, event, after, records=None, timeout=harness.START_TIMEOUT):
+        try:
+            return (records or self.stage.records).wait_for_report(event, timeout, after)
+        except TimeoutError as error:
+            raise TimeoutError(f"{error}; {self.client.describe()}") from None
+
+    def reports(self, event, after=0):
+        return [report for report in self.stage.records.reports[after:] if report.get("event") == event]
+
+    def ping(self):
+        """Presses "ping" and returns the page's answer: its state now, and the document it comes from."""
+        seen = self.mark()
+        self.click("ping")
+        return self.wait_for("ping", seen)
