@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace shell::win32 {
@@ -73,6 +74,7 @@ PhysicalRect work_area(HMONITOR monitor)
     return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
+// Without decorations a window has no frame to drag, so it cannot be resized by hand either.
 DWORD window_style(const WindowSettings& settings)
 {
     DWORD style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_SYSMENU;

@@ -91,6 +91,7 @@ int Win32Backend::run_loop(std::function<void()> ready)
     MSG message;
     BOOL got;
     while ((got = GetMessageW(&message, nullptr, 0, 0)) != 0) {
+        // -1: the queue cannot be read any more, so no window can be served either.
         if (got == -1)
             return base::fatal_exit_status;
         TranslateMessage(&message);

@@ -37,11 +37,11 @@ class Config:
     client: pathlib.Path          # the test build, whose dashboard is https://127.0.0.1:<port>
     product_client: pathlib.Path  # the product build
     x11_tool: pathlib.Path
-    drag_source: pathlib.Path     # a window to drag things from (drag_source.c)
     certificate: pathlib.Path     # the one certificate the test build trusts, and its key
     key: pathlib.Path
     port: int
     pages: pathlib.Path           # the test pages
+    drag_source: pathlib.Path = None  # a window to drag things from (drag_source.c)
 
     @classmethod
     def load(cls, path=None):
@@ -132,7 +132,9 @@ class Xvfb:
 
 class SessionBus:
     """A private D-Bus session bus for one stage's clients, so nothing reaches a desktop session's bus
-    and the engine finds a bus where it looks for one."""
+    and the engine finds a bus where it looks for one. The services it starts on demand (the
+    accessibility bus, say) get the bus folder as their runtime folder: each stage's have their own
+    sockets, where two stages running at once would otherwise share one under the user's home."""
 
     def __init__(self, folder):
         self.folder = pathlib.Path(folder)
@@ -140,10 +142,11 @@ class SessionBus:
         self.address = None
 
     def start(self, timeout=30):
-        self.folder.mkdir(parents=True, exist_ok=True)
+        self.folder.mkdir(parents=True, exist_ok=True, mode=0o700)
         self.process = subprocess.Popen(
             ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1",
              f"--address=unix:path={self.folder / 'bus'}"],
+            env={**os.environ, "XDG_RUNTIME_DIR": str(self.folder)},
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, text=True)
         ready, _, _ = select.select([self.process.stdout], [], [], timeout)
         line = self.process.stdout.readline().strip() if ready else ""

@@ -117,6 +117,13 @@ class DragRegionTest(unittest.TestCase):
                     x, y = before.x + 300, before.y + y
                     stage.screen.drag(x, y, x + 150, y + 90)
                     stage.screen.double_click(x, y)
+                # The drag-region script asked to drag and to toggle maximised (the page's own commands
+                # come first), and was refused.
+                asked = {"plugin:window|start_dragging", "plugin:window|internal_toggle_maximize"}
+                own = len(expected_answers(True))
+                stage.records.wait(lambda r: any(x.get("event") == "routed" and set(x["commands"][own:]) == asked
+                                                 for x in r.reports),
+                                   harness.START_TIMEOUT, f"the commands {asked}")
                 self.assertEqual(stage.screen.geometry(window), before)
                 self.assertNotIn("MAXIMIZED", stage.screen.text_property(window, "_NET_WM_STATE") or "")
                 self.assertIsNone(client.returncode)

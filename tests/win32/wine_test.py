@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Runs the Windows build under Wine, on a private X server, and checks what a person would see.
 
-Without the WebView2 runtime Korvelle.exe shows the "Error" task dialog once, with the download link,
-and ends with status 101 and the setup-hook report once OK is pressed. The window-test build, whose
+Without the WebView2 runtime (or without its loader beside the executable) Korvelle.exe shows the
+"Error" task dialog once, with the download link, and ends with status 101 and the setup-hook report
+once OK is pressed. The window-test build, whose
 backend takes the runtime as present, opens the "Korvelle" window: 1280 x 860 client pixels at 100 %,
 1920 x 1290 at 150 %, centred with its frame on the work area, no smaller than 1024 x 700 logical
 pixels, with the default window icon as its small icon and no big one; closing it ends the process
@@ -199,8 +200,8 @@ class UnderWine(unittest.TestCase):
 
     # ---- without the runtime ------------------------------------------------------------------
 
-    def check_runtime_missing(self, **extra_env):
-        process = self.start(ARGS.windows_build / "src/Korvelle.exe", **extra_env)
+    def check_runtime_missing(self, program=None, **extra_env):
+        process = self.start(program or ARGS.windows_build / "src/Korvelle.exe", **extra_env)
 
         def titles_once_the_dialog_shows():
             titles = self.titles()
@@ -235,6 +236,13 @@ class UnderWine(unittest.TestCase):
         empty = self.wine.prefix / "drive_c" / "korvelle-empty-runtime"
         empty.mkdir(exist_ok=True)
         self.check_runtime_missing(WEBVIEW2_BROWSER_EXECUTABLE_FOLDER=r"C:\korvelle-empty-runtime")
+
+    def test_without_the_loader_beside_it_the_runtime_counts_as_missing(self):
+        alone = self.wine.prefix / "drive_c" / "korvelle-without-loader"
+        alone.mkdir(exist_ok=True)
+        shutil.copy2(ARGS.windows_build / "src/Korvelle.exe", alone)
+        self.assertFalse((alone / "WebView2Loader.dll").exists())
+        self.check_runtime_missing(alone / "Korvelle.exe")
 
     # ---- the window, runtime taken as present -----------------------------------------------
 

@@ -66,4 +66,16 @@ async function main() {
   if (step.next) location.href = step.next;
 }
 
+// Every command the shell's own scripts send passes the router: note them, and report them after each
+// press of the mouse, so a test can see what the drag-region script asked for.
+const routed = [];
+const route = window.__DESKTOP_SHELL__.router;
+window.__DESKTOP_SHELL__.router = (message) => {
+  routed.push(message.cmd);
+  route(message);
+};
+document.addEventListener("mouseup", () => {
+  setTimeout(() => report({ event: "routed", commands: routed.slice() }), 300);
+});
+
 main().catch((error) => report({ event: "bridge-error", page: location.href, error: String(error) }));
