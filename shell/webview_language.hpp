@@ -12,4 +12,9 @@ namespace shell {
 // runtime's default applies then.
 std::optional<std::string> windows_locale_language(std::string_view locale_name);
 
+// The language tag of a POSIX locale name, as the engine takes it: "de_DE.UTF-8" gives "de-DE",
+// "pt_BR@euro" "pt-BR", "fr" "fr". Nothing for "C", "POSIX" or an empty name; the engine's default
+// applies then.
+std::optional<std::string> posix_locale_language(std::string_view locale_name);
+
 } // namespace shell

@@ -1,5 +1,4 @@
-// The options a web view is created with that a backend hands to its engine: the runtime's extra
-// arguments and the language.
+// The extra arguments a web view's runtime is started with.
 #pragma once
 
 #include <cstdint>
@@ -25,10 +24,5 @@ struct RuntimeArgumentOptions {
 
 // The extra arguments the web-view runtime is started with on Windows.
 std::string runtime_arguments(const RuntimeArgumentOptions& options);
-
-// The language tag of a POSIX locale name, as the engine takes it: "de_DE.UTF-8" gives "de-DE",
-// "pt_BR@euro" "pt-BR", "fr" "fr". Nothing for "C", "POSIX" or an empty name; the engine's default
-// applies then.
-std::optional<std::string> posix_locale_language(std::string_view locale_name);
 
 } // namespace shell

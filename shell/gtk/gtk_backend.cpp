@@ -1,16 +1,21 @@
 #include "shell/gtk/gtk_backend.hpp"
 
 #include "shell/app.hpp"
+#include "shell/download_name.hpp"
 #include "shell/gtk/shell_schemes.hpp"
 #include "shell/gtk/trusted_certificate.hpp"
 #include "shell/gtk/web_view.hpp"
 #include "shell/placement.hpp"
 #include "shell/profile_folder.hpp"
-#include "shell/webview_options.hpp"
+#include "shell/webview_language.hpp"
 
+#include <fcntl.h>
+#include <glib/gstdio.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -49,6 +54,46 @@ void apply_icon(GtkWindow* window, const RgbaImage& icon)
                                                  static_cast<int>(icon.width * 4), nullptr, nullptr);
     gtk_window_set_icon(window, pixbuf);
     g_object_unref(pixbuf);
+}
+
+// Where a download is saved: in the folder the engine would choose (the user's download folder, else
+// the home folder, made when missing) under the name the page suggests, numbered when that name is
+// taken. The engine alone would fail the download on a taken name and delete the file that had it.
+// The file is made here, empty, so that no other download takes its name; the engine then writes over
+// it. A download with no place to go is cancelled.
+gboolean on_decide_destination(WebKitDownload* download, const char* suggested, gpointer)
+{
+    const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+    if (!folder)
+        folder = g_get_home_dir();
+    if (g_mkdir_with_parents(folder, 0700) == 0) {
+        for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+            gchar* path = g_build_filename(folder, download_file_name(suggested ? suggested : "", attempt).c_str(), nullptr);
+            int file = g_open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (file >= 0) {
+                close(file);
+                gchar* uri = g_filename_to_uri(path, nullptr, nullptr);
+                g_free(path);
+                if (!uri)
+                    break;
+                webkit_download_set_allow_overwrite(download, TRUE);
+                webkit_download_set_destination(download, uri);
+                g_free(uri);
+                return TRUE;
+            }
+            int error = errno;
+            g_free(path);
+            if (error != EEXIST)
+                break;
+        }
+    }
+    webkit_download_cancel(download);
+    return TRUE;
+}
+
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer)
+{
+    g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
 }
 
 } // namespace
@@ -124,6 +169,7 @@ WebKitWebContext* GtkBackend::web_context_for(const std::string& profile_folder,
             webkit_web_context_set_preferred_languages(context, preferred);
         }
     }
+    g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), nullptr);
     webkit_web_context_set_sandbox_enabled(context, TRUE);
     trust_test_certificate(context);
     register_shell_schemes(context, app);

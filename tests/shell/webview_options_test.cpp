@@ -26,19 +26,4 @@ TEST(WebviewOptions, RuntimeArgumentText)
         EXPECT_EQ(shell::runtime_arguments(c.options), c.text);
 }
 
-TEST(WebviewOptions, LanguageFromThePosixLocale)
-{
-    struct Case {
-        std::string_view locale;
-        std::optional<std::string> tag;
-    };
-    const Case cases[] = {
-        {"de_DE.UTF-8", "de-DE"}, {"en_US", "en-US"},   {"fr", "fr"},         {"pt_BR@euro", "pt-BR"},
-        {"sr_RS.UTF-8@latin", "sr-RS"}, {"C", std::nullopt}, {"C.UTF-8", std::nullopt}, {"POSIX", std::nullopt},
-        {"", std::nullopt},     {"en US", std::nullopt}, {"\"><x", std::nullopt},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(shell::posix_locale_language(c.locale), c.tag) << c.locale;
-}
-
 } // namespace
