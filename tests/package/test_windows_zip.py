@@ -1,0 +1,49 @@
+"""The Windows zip as a user unpacks it: one folder holding Korvelle.exe and the WebView2 loader,
+exactly as the windows preset built them, and nothing else needed beside them but Windows itself."""
+
+import pathlib
+import re
+import unittest
+import zipfile
+
+import package_files
+from package_files import run
+
+CONFIG = package_files.Config.load()
+# What every Windows 10 and 11 has in System32; any other DLL a program imports has to travel with it.
+SYSTEM_DLLS = {"advapi32.dll", "bcrypt.dll", "comctl32.dll", "comdlg32.dll", "crypt32.dll", "dwmapi.dll",
+               "gdi32.dll", "kernel32.dll", "msvcrt.dll", "ntdll.dll", "ole32.dll", "oleaut32.dll", "shell32.dll",
+               "shlwapi.dll", "user32.dll", "uxtheme.dll", "version.dll", "ws2_32.dll"}
+
+
+class WindowsZipTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.zip = pathlib.Path(CONFIG.windows_zip)
+        if not cls.zip.is_file():
+            raise AssertionError(f"no zip at {cls.zip}: make it with `cmake --build --preset windows --target package`")
+        cls.built = pathlib.Path(CONFIG.windows_exe).parent
+        with zipfile.ZipFile(cls.zip) as archive:
+            cls.files = {info.filename: archive.read(info) for info in archive.infolist() if not info.is_dir()}
+
+    def test_one_folder_holds_the_program_and_the_loader_as_built(self):
+        folder = CONFIG.windows_zip_folder
+        self.assertEqual(set(self.files), {f"{folder}/Korvelle.exe", f"{folder}/WebView2Loader.dll"})
+        for name in ("Korvelle.exe", "WebView2Loader.dll"):
+            with self.subTest(name):
+                self.assertTrue(self.files[f"{folder}/{name}"] == (self.built / name).read_bytes(),
+                                f"{name} in the zip differs from {self.built / name}: make the zip again")
+
+    def test_each_imports_only_windows_dlls_and_each_other(self):
+        self.assertTrue(CONFIG.mingw_objdump, "no x86_64-w64-mingw32-objdump to read the imports with")
+        shipped = {pathlib.PurePosixPath(name).name.lower() for name in self.files}
+        for name in ("Korvelle.exe", "WebView2Loader.dll"):
+            with self.subTest(name):
+                imports = re.findall(r"^\s*DLL Name: (\S+)$", run(CONFIG.mingw_objdump, "-p", self.built / name).stdout,
+                                     re.MULTILINE)
+                self.assertTrue(imports)
+                self.assertEqual({dll.lower() for dll in imports} - SYSTEM_DLLS - shipped, set())
+
+
+if __name__ == "__main__":
+    unittest.main()
