@@ -18,8 +18,14 @@ links and by session) from /proc:
                      of the first window, if later): what the tree burns once it has nothing left to do
 
 One warm-up round is not counted; the rounds then rotate the order of the programs (A B, B A, ...).
-The bench prints medians with the smallest and largest value, the ratios to the control and each
-program's stripped size. It prints figures only.
+The bench prints medians with the smallest and largest value, the ratios to the control, each
+program's stripped size, and per kind of process its PSS and when it started. It prints figures only.
+
+More programs can join the comparison, each with settings of its own, for instance the control with
+compositing off:
+
+    run.py --client C --control K --certificate PEM --key PEM --port 47613 \
+        --extra control-nocomp control K WEBKIT_DISABLE_COMPOSITING_MODE=1
 
 The X server, the https server and the per-run folders are stage.py's.
 """
@@ -154,6 +160,7 @@ class Run:
     late_idle_cpu: float  # None when the page never showed
     processes: int
     pss_by_kind: dict
+    start_by_kind: dict  # when the first process of each kind started, seconds after the program
     rows: int
     errors: list
 
@@ -215,6 +222,12 @@ def run_once(program, display, server, folder, settle, timeout):
         loaded, report = arrival
         at_load = process_tree(process.pid)
         seen.update(at_load)
+        start_by_kind = {}
+        if process.pid in at_load:
+            for stat in at_load.values():
+                kind = kind_of(stat, process.pid)
+                offset = (stat.start - at_load[process.pid].start) / CLOCK_TICK
+                start_by_kind[kind] = min(offset, start_by_kind.get(kind, offset))
 
         time.sleep(max(0.0, loaded + settle - time.monotonic()))
         memory_tree = process_tree(process.pid)
@@ -249,7 +262,7 @@ def run_once(program, display, server, folder, settle, timeout):
                nav_to_load=report.get("now", 0) / 1000,
                cpu_to_load=sum(stat.cpu for stat in at_load.values()),
                rss=rss, pss=pss, idle_cpu=idle / (sampled - loaded), late_idle_cpu=late_idle,
-               processes=len(memory_tree), pss_by_kind=by_kind,
+               processes=len(memory_tree), pss_by_kind=by_kind, start_by_kind=start_by_kind,
                rows=report.get("rows", 0), errors=report.get("errors", []))
 
 
@@ -275,17 +288,18 @@ def load_average():
 
 
 ROWS = [
-    # label, attribute, scale, format, whether a ratio to the control means something
-    ("launch to load (s)", "load", 1, "{:.3f}", True),
-    ("  launch to nav (s)", "launch_to_nav", 1, "{:.3f}", True),
-    ("  nav to load (s)", "nav_to_load", 1, "{:.3f}", True),
-    ("launch to painted (s)", "painted", 1, "{:.3f}", True),
-    ("CPU to load (s)", "cpu_to_load", 1, "{:.2f}", True),
-    ("RSS, tree (MiB)", "rss", 1 / MIB, "{:.1f}", True),
-    ("PSS, tree (MiB)", "pss", 1 / MIB, "{:.1f}", True),
-    ("idle CPU (s/s)", "idle_cpu", 1, "{:.3f}", True),
-    ("idle CPU, painted (s/s)", "late_idle_cpu", 1, "{:.3f}", True),
-    ("processes", "processes", 1, "{:.0f}", False),
+    # label, attribute, scale, format, the smallest control median a ratio is printed for (None: never)
+    ("launch to load (s)", "load", 1, "{:.3f}", 0),
+    ("  launch to nav (s)", "launch_to_nav", 1, "{:.3f}", 0),
+    ("  nav to load (s)", "nav_to_load", 1, "{:.3f}", 0),
+    ("launch to painted (s)", "painted", 1, "{:.3f}", 0),
+    ("CPU to load (s)", "cpu_to_load", 1, "{:.2f}", 0),
+    ("RSS, tree (MiB)", "rss", 1 / MIB, "{:.1f}", 0),
+    ("PSS, tree (MiB)", "pss", 1 / MIB, "{:.1f}", 0),
+    # Near zero, a ratio says nothing.
+    ("idle CPU (s/s)", "idle_cpu", 1, "{:.3f}", 0.02),
+    ("idle CPU, painted (s/s)", "late_idle_cpu", 1, "{:.3f}", 0.02),
+    ("processes", "processes", 1, "{:.0f}", None),
 ]
 
 
@@ -299,7 +313,7 @@ def print_report(programs, control, settle):
     others = [p for p in programs if p is not control]
     rows = [[""] + [p.label for p in programs] + [f"{p.label}/{control.label}" for p in others]]
     notes = []
-    for label, attribute, scale, form, ratio in ROWS:
+    for label, attribute, scale, form, smallest_base in ROWS:
         medians, cells = {}, []
         for program in programs:
             values = [getattr(run, attribute) for run in program.runs]
@@ -315,7 +329,8 @@ def print_report(programs, control, settle):
             cells.append(f"{form.format(medians[program.label])} ({form.format(min(values))}-"
                          f"{form.format(max(values))})")
         base = medians[control.label]
-        ratios = [f"{medians[p.label] / base:.2f}" if ratio and base and medians[p.label] is not None else "-"
+        usable = smallest_base is not None and base is not None and base > 0 and base >= smallest_base
+        ratios = [f"{medians[p.label] / base:.2f}" if usable and medians[p.label] is not None else "-"
                   for p in others]
         rows.append([label] + cells + ratios)
     sizes = {program.label: stripped_size(program.executable) for program in programs}
@@ -334,6 +349,14 @@ def print_report(programs, control, settle):
         kinds = sorted({kind for run in program.runs for kind in run.pss_by_kind})
         parts = [f"{kind} {statistics.median(run.pss_by_kind.get(kind, 0) for run in program.runs) / MIB:.1f}"
                  for kind in kinds]
+        print(f"  {program.label}: " + ", ".join(parts))
+    print("Processes started, medians (s after the program's own start):")
+    for program in programs:
+        kinds = sorted({kind for run in program.runs for kind in run.start_by_kind} - {"main"})
+        parts = []
+        for kind in kinds:
+            offsets = [run.start_by_kind[kind] for run in program.runs if kind in run.start_by_kind]
+            parts.append(f"{kind} {statistics.median(offsets):.2f}")
         print(f"  {program.label}: " + ", ".join(parts))
     for program in programs:
         rows = {run.rows for run in program.runs}

@@ -7,9 +7,11 @@
 #include "shell/gtk/web_view.hpp"
 #include "shell/placement.hpp"
 #include "shell/profile_folder.hpp"
+#include "shell/rendering.hpp"
 #include "shell/webview_language.hpp"
 
 #include <fcntl.h>
+#include <gdk/gdkx.h>
 #include <glib/gstdio.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
@@ -44,6 +46,36 @@ std::optional<PhysicalRect> primary_work_area()
     return PhysicalRect{area.x, area.y, area.width, area.height};
 }
 
+// What the display and the machine offer for rendering; every check is cheap (at most one round trip
+// to the X server).
+RenderingFacts rendering_facts()
+{
+    RenderingFacts facts;
+    facts.software_forced = software_rendering_forced(g_getenv("LIBGL_ALWAYS_SOFTWARE"), g_getenv("GALLIUM_DRIVER"));
+    for (int node = 128; node < 192 && !facts.gpu_render_node; ++node) {
+        std::string name = "renderD" + std::to_string(node);
+        if (access(("/dev/dri/" + name).c_str(), R_OK | W_OK) != 0)
+            continue;
+        gchar* driver = g_file_read_link(("/sys/class/drm/" + name + "/device/driver").c_str(), nullptr);
+        if (driver) {
+            gchar* driver_name = g_path_get_basename(driver);
+            facts.gpu_render_node = is_gpu_driver(driver_name);
+            g_free(driver_name);
+            g_free(driver);
+        }
+    }
+    GdkDisplay* display = gdk_display_get_default();
+    if (display && GDK_IS_X11_DISPLAY(display)) {
+        Display* x = gdk_x11_display_get_xdisplay(display);
+        int opcode = 0, event = 0, error = 0;
+        bool direct = false;
+        for (const char* extension : {"DRI3", "DRI2", "NV-GLX"})
+            direct = direct || XQueryExtension(x, extension, &opcode, &event, &error);
+        facts.display_direct_rendering = direct;
+    }
+    return facts;
+}
+
 void apply_icon(GtkWindow* window, const RgbaImage& icon)
 {
     if (icon.width == 0 || icon.height == 0 || icon.pixels.size() < std::size_t{icon.width} * icon.height * 4)
@@ -70,20 +102,21 @@ gboolean on_decide_destination(WebKitDownload* download, const char* suggested, 
         for (unsigned attempt = 0; attempt < 1000; ++attempt) {
             gchar* path = g_build_filename(folder, download_file_name(suggested ? suggested : "", attempt).c_str(), nullptr);
             int file = g_open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            int error = errno;
+            gchar* uri = file >= 0 ? g_filename_to_uri(path, nullptr, nullptr) : nullptr;
             if (file >= 0) {
                 close(file);
-                gchar* uri = g_filename_to_uri(path, nullptr, nullptr);
-                g_free(path);
                 if (!uri)
-                    break;
+                    g_unlink(path);
+            }
+            g_free(path);
+            if (uri) {
                 webkit_download_set_allow_overwrite(download, TRUE);
                 webkit_download_set_destination(download, uri);
                 g_free(uri);
                 return TRUE;
             }
-            int error = errno;
-            g_free(path);
-            if (error != EEXIST)
+            if (file >= 0 || error != EEXIST)
                 break;
         }
     }
@@ -116,6 +149,11 @@ base::Result<void> GtkBackend::start(const ApplicationContext& context)
         if (!display)
             display = g_getenv("DISPLAY");
         return base::make_error(std::string("cannot open display") + (display && *display ? std::string(": ") + display : ""));
+    }
+    software_rendering_ = renders_in_software(rendering_facts());
+    if (software_rendering_) {
+        // Overlay scrollbars fade in and out by animation, which software rendering pays for in CPU.
+        g_object_set(gtk_settings_get_default(), "gtk-overlay-scrolling", FALSE, nullptr);
     }
     return {};
 }
@@ -223,7 +261,7 @@ base::Result<void> GtkBackend::create_window(const WindowSettings& settings, con
 
     auto profile = xdg_profile_folder(context.config.identifier, g_getenv("XDG_DATA_HOME"), g_get_home_dir());
     WebKitWebContext* web_context = web_context_for(profile ? profile->string() : std::string(), app);
-    auto created = create_web_view(web_context, settings, app);
+    auto created = create_web_view(web_context, settings, app, software_rendering_);
     if (!created) {
         gtk_widget_destroy(widget);
         return created.error();

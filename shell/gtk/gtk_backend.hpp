@@ -30,6 +30,8 @@ private:
 
     std::map<std::string, WebKitWebContext*> web_contexts_;
     int open_windows_ = 0;
+    // Decided once at start: web views composite only where a GPU does the work.
+    bool software_rendering_ = false;
     std::function<void()> ready_;
 };
 

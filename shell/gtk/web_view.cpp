@@ -1,6 +1,6 @@
 #include "shell/gtk/web_view.hpp"
 
-#include "shell/bridge/ipc_message.hpp"
+#include "shell/page_requests.hpp"
 #include "shell/gtk/file_drop.hpp"
 #include "shell/page_script.hpp"
 
@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* state_key = "shell-web-view-state";
 
-WebKitSettings* web_view_settings(const WindowSettings& settings)
+WebKitSettings* web_view_settings(const WindowSettings& settings, bool software_rendering)
 {
     WebKitSettings* web = webkit_settings_new();
     if (settings.user_agent)
@@ -25,6 +25,8 @@ WebKitSettings* web_view_settings(const WindowSettings& settings)
     webkit_settings_set_enable_developer_extras(web, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(web, FALSE);
     webkit_settings_set_media_playback_requires_user_gesture(web, FALSE);
+    if (software_rendering)
+        webkit_settings_set_hardware_acceleration_policy(web, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     return web;
 }
 
@@ -77,29 +79,13 @@ void on_ipc_message(WebKitUserContentManager*, WebKitJavascriptResult* result, W
     if (!jsc_value_is_string(value))
         return;
     char* text = jsc_value_to_string(value);
-    auto message = parse_ipc_message(text ? text : "");
+    std::string message = text ? text : "";
     g_free(text);
-    if (!message)
-        return;
-    auto origin = base::parse_url(state->committed_address);
-    if (!origin)
-        return;
-
-    InvokeRequest request{
-        .command = std::move(message->command),
-        .key = std::move(message->key),
-        .origin = std::move(origin).value(),
-        .window_label = state->window_label,
-        .webview_label = state->webview_label,
-        .headers = std::move(message->headers),
-        .payload = std::move(message->payload_json),
-    };
-    auto answer = state->app->bridge().handle(request);
-    if (!answer)
-        return;
-    std::string script = settle_script(answer->ok ? message->callback : message->error, answer->value_json);
-    webkit_web_view_evaluate_javascript(web_view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                        nullptr, nullptr, nullptr, nullptr);
+    auto script = answer_ipc_message(state->app->bridge(), message,
+                                     {state->committed_address, state->window_label, state->webview_label});
+    if (script)
+        webkit_web_view_evaluate_javascript(web_view, script->c_str(), static_cast<gssize>(script->size()), nullptr,
+                                            nullptr, nullptr, nullptr, nullptr);
 }
 
 } // namespace
@@ -109,7 +95,8 @@ const WebViewState* web_view_state(WebKitWebView* web_view)
     return static_cast<const WebViewState*>(g_object_get_data(G_OBJECT(web_view), state_key));
 }
 
-base::Result<GtkWidget*> create_web_view(WebKitWebContext* context, const WindowSettings& settings, const App& app)
+base::Result<GtkWidget*> create_web_view(WebKitWebContext* context, const WindowSettings& settings, const App& app,
+                                         bool software_rendering)
 {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     std::string script = build_page_script(page_script_values(app.bridge().key().text(), settings.label,
@@ -122,7 +109,7 @@ base::Result<GtkWidget*> create_web_view(WebKitWebContext* context, const Window
     webkit_user_script_unref(user_script);
     webkit_user_content_manager_register_script_message_handler(content, "ipc");
 
-    WebKitSettings* web_settings = web_view_settings(settings);
+    WebKitSettings* web_settings = web_view_settings(settings, software_rendering);
     // Media may start playing, with sound, without a user gesture.
     WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
     GtkWidget* widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",

@@ -26,6 +26,8 @@ struct WebViewState {
 // The state of a web view the shell made, or nullptr for any other.
 const WebViewState* web_view_state(WebKitWebView* web_view);
 
-base::Result<GtkWidget*> create_web_view(WebKitWebContext* context, const WindowSettings& settings, const App& app);
+// With `software_rendering` the engine's compositing is off: on software GL it costs more than it gains.
+base::Result<GtkWidget*> create_web_view(WebKitWebContext* context, const WindowSettings& settings, const App& app,
+                                         bool software_rendering);
 
 } // namespace shell::gtk

@@ -5,6 +5,7 @@
 #include "shell/win32/process_setup.hpp"
 #include "shell/win32/system_function.hpp"
 #include "shell/win32/text.hpp"
+#include "shell/win32/web_view.hpp"
 #include "shell/win32/win32_backend.hpp"
 
 #include <shellscalingapi.h>
@@ -167,6 +168,12 @@ NativeWindow::~NativeWindow()
         DestroyIcon(small_icon_);
 }
 
+WebView& NativeWindow::attach_web_view(std::unique_ptr<WebView> web_view)
+{
+    web_view_ = std::move(web_view);
+    return *web_view_;
+}
+
 base::Result<std::unique_ptr<NativeWindow>> NativeWindow::create(const WindowSettings& settings, Win32Backend& backend)
 {
     std::unique_ptr<NativeWindow> window(new NativeWindow(backend, settings));
@@ -239,6 +246,26 @@ LRESULT NativeWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam)
                      suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
+    case WM_SIZE:
+        if (web_view_)
+            web_view_->parent_resized();
+        return 0;
+    case WM_MOVE:
+        if (web_view_)
+            web_view_->parent_moved();
+        return 0;
+    case WM_SETFOCUS:
+        if (web_view_)
+            web_view_->parent_focused();
+        return 0;
+    case WM_SETTINGCHANGE:
+        if (web_view_ && is_colour_setting_change(lparam))
+            web_view_->system_colours_changed();
+        return DefWindowProcW(hwnd_, message, wparam, lparam);
+    case WM_THEMECHANGED:
+        if (web_view_)
+            web_view_->system_colours_changed();
+        return DefWindowProcW(hwnd_, message, wparam, lparam);
     case WM_NCDESTROY: {
         HWND hwnd = std::exchange(hwnd_, nullptr);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);

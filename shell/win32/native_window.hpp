@@ -1,6 +1,6 @@
 // One top-level window: created from WindowSettings in physical pixels for the primary display,
-// kept at least (and at most) its inner size limits, given its small icon, and reporting to the
-// backend when it is destroyed.
+// kept at least (and at most) its inner size limits, given its small icon, filled by its web view,
+// and reporting to the backend when it is destroyed.
 #pragma once
 
 #include "base/result.hpp"
@@ -14,6 +14,7 @@
 namespace shell::win32 {
 
 class Win32Backend;
+class WebView;
 
 class NativeWindow {
 public:
@@ -30,6 +31,10 @@ public:
 
     HWND handle() const { return hwnd_; }
 
+    // Gives the window its web view, which it keeps, passes its size, position, focus and the
+    // system's colour changes on to, and lets go of with itself.
+    WebView& attach_web_view(std::unique_ptr<WebView> web_view);
+
 private:
     NativeWindow(Win32Backend& backend, const WindowSettings& settings);
 
@@ -42,6 +47,7 @@ private:
     HICON small_icon_ = nullptr;
     std::optional<LogicalSize> min_inner_size_;
     std::optional<LogicalSize> max_inner_size_;
+    std::unique_ptr<WebView> web_view_;
 };
 
 } // namespace shell::win32

@@ -3,7 +3,7 @@
 #include "shell/win32/system_function.hpp"
 #include "shell/win32/text.hpp"
 
-#include <objbase.h>
+#include <ole2.h>
 #include <shellscalingapi.h>
 #include <windows.h>
 
@@ -32,10 +32,11 @@ std::string describe_error(long code)
 
 base::Result<void> enter_single_threaded_apartment()
 {
-    // S_FALSE: this thread is in the apartment already.
-    const HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    // OLE enters the single-threaded apartment and adds what drag and drop needs. S_FALSE: this
+    // thread has done so already.
+    const HRESULT result = OleInitialize(nullptr);
     if (FAILED(result))
-        return base::make_error("could not initialise COM on the main thread: " + describe_error(result));
+        return base::make_error("could not initialise COM and OLE on the main thread: " + describe_error(result));
     return {};
 }
 

@@ -7,7 +7,8 @@
 
 namespace shell::win32 {
 
-// Enters COM's single-threaded apartment, which the web-view runtime's objects live in.
+// Enters COM's single-threaded apartment, which the web-view runtime's objects live in, with OLE
+// initialised for drag and drop. Ended with OleUninitialize.
 base::Result<void> enter_single_threaded_apartment();
 
 // Makes the process per-monitor DPI aware, so that windows are sized in physical pixels for the

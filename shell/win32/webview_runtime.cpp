@@ -88,6 +88,11 @@ std::optional<std::string> WebviewLoader::available_runtime_version() const
     return text;
 }
 
+FARPROC WebviewLoader::function(const char* name) const
+{
+    return module_ != nullptr ? GetProcAddress(module_, name) : nullptr;
+}
+
 void show_runtime_missing_dialog()
 {
     // comctl32 version 6, which has the task dialog, is the one the executable's manifest binds; a

@@ -24,6 +24,9 @@ public:
     // WEBVIEW2_BROWSER_EXECUTABLE_FOLDER names. Nothing when there is none, or no loader.
     std::optional<std::string> available_runtime_version() const;
 
+    // One of the loader's functions by name; nullptr when it has not got it, or there is no loader.
+    FARPROC function(const char* name) const;
+
 private:
     explicit WebviewLoader(HMODULE module) : module_(module) {}
 

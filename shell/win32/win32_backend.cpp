@@ -1,14 +1,16 @@
 #include "shell/win32/win32_backend.hpp"
 
 #include "base/fatal.hpp"
+#include "shell/app.hpp"
 #include "shell/profile_folder.hpp"
 #include "shell/runtime_missing_dialog.hpp"
 #include "shell/webview_language.hpp"
 #include "shell/win32/native_window.hpp"
 #include "shell/win32/process_setup.hpp"
 #include "shell/win32/text.hpp"
+#include "shell/win32/web_view.hpp"
 
-#include <objbase.h>
+#include <ole2.h>
 #include <shlobj.h>
 #include <windows.h>
 
@@ -57,7 +59,7 @@ Win32Backend::~Win32Backend()
 {
     windows_.clear();
     if (in_apartment_)
-        CoUninitialize();
+        OleUninitialize();
 }
 
 base::Result<void> Win32Backend::start(const ApplicationContext& context)
@@ -100,20 +102,39 @@ int Win32Backend::run_loop(std::function<void()> ready)
     return static_cast<int>(message.wParam);
 }
 
-base::Result<void> Win32Backend::create_window(const WindowSettings& settings, const App&)
+base::Result<void> Win32Backend::create_window(const WindowSettings& settings, const App& app)
 {
     if (!runtime_present_) {
         show_runtime_missing_dialog();
         return base::make_error(std::string(webview_runtime_missing_error));
     }
+    const ApplicationContext& context = app.context();
+    auto address = resolve_page_address(settings.url, context.config);
+    if (!address)
+        return address.error();
+
     auto window = NativeWindow::create(settings, *this);
     if (!window)
         return window.error();
+    if (options_.web_view) {
+        // The window is the backend's only once its web view exists. Should it be closed while the
+        // creation waits for the runtime, it goes without ending the loop, and the creation fails.
+        WebView& web_view = (*window)->attach_web_view(
+            std::make_unique<WebView>(loader_, (*window)->handle(), app, settings));
+        const WebviewSources sources{
+            .address = address->href(),
+            .bridge_key = app.bridge().key().text(),
+            .freeze_prototype = context.config.app.security.freeze_prototype,
+            .profile_folder = environment_.profile_folder,
+            .language = environment_.language,
+            .system_theme = system_app_theme(),
+        };
+        if (auto created = create_webview(web_view, plan_webview_creation(settings, sources)); !created)
+            return created.error();
+    }
     windows_.push_back(std::move(window).value());
     if (options_.window_created)
         options_.window_created(windows_.back()->handle());
-    // The window has no web view yet: binding one from environment_ (profile folder, language) and
-    // the settings' address and user agent is the next step of this backend.
     return {};
 }
 

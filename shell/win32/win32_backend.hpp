@@ -1,5 +1,5 @@
-// The Windows backend: native windows from WindowSettings, with COM, DPI awareness and the
-// WebView2 runtime check done once when the shell starts.
+// The Windows backend: native windows from WindowSettings, each filled by a WebView2 web view, with
+// COM and OLE, DPI awareness and the WebView2 runtime check done once when the shell starts.
 #pragma once
 
 #include "shell/backend.hpp"
@@ -24,10 +24,12 @@ struct WebviewEnvironment {
     std::optional<std::string> language;
 };
 
-// Products use the defaults; the window-test build sets all three.
+// Products use the defaults; the window-test build sets all four.
 struct BackendOptions {
     // Take the runtime as present without asking the loader.
     bool assume_runtime = false;
+    // Fill each window with a web view; without one a window opens bare, where no runtime could serve it.
+    bool web_view = true;
     // Told, once the shell has started, what the runtime's environment will be given.
     std::function<void(const WebviewEnvironment&)> environment_ready;
     // Told about each native window once it is shown.

@@ -245,6 +245,43 @@ class Client:
         return f"client {self.pid} ({state}); stdout: {self.stdout()!r}; stderr: {self.stderr()!r}"
 
 
+class Helper:
+    """A program run beside the clients (an XSETTINGS manager, a window to drag from), its standard output
+    and error read a line at a time."""
+
+    def __init__(self, command, environment):
+        self.process = subprocess.Popen([str(part) for part in command], env=environment,
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                        stderr=subprocess.STDOUT)
+        self.lines = []
+        self._unread = b""  # read from the pipe, not yet a whole line
+
+    def wait_for_line(self, accept, timeout=START_TIMEOUT):
+        """Reads lines until accept(line) holds and returns that line; the lines read stay in `lines`."""
+        deadline = time.monotonic() + timeout
+        while True:
+            while b"\n" in self._unread:
+                line, self._unread = self._unread.split(b"\n", 1)
+                self.lines.append(line.decode(errors="replace"))
+                if accept(self.lines[-1]):
+                    return self.lines[-1]
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([self.process.stdout], [], [], left)[0]:
+                raise TimeoutError(f"{self.process.args[0]} said nothing awaited within {timeout} s: {self.lines}")
+            # Straight from the pipe: a buffered reader would keep lines where select() does not look.
+            chunk = os.read(self.process.stdout.fileno(), 65536)
+            if not chunk:
+                raise AssertionError(f"{self.process.args[0]} ended ({self.process.wait()}): {self.lines}")
+            self._unread += chunk
+
+    def signal(self, number):
+        self.process.send_signal(number)
+
+    def stop(self):
+        _stop_process(self.process)
+        self.process.stdout.close()
+
+
 @dataclasses.dataclass(frozen=True)
 class Geometry:
     x: int
@@ -309,6 +346,15 @@ class Screen:
         ids = [int(match, 16) for match in re.findall(r"^\s+(0x[0-9a-f]+) ", tree, re.MULTILINE)]
         return [window for window in ids if "IsViewable" in self._run("xwininfo", "-id", str(window)).stdout]
 
+    def windows_on_screen(self):
+        """The viewable top-level windows that show at least in part: not those the toolkit keeps out of
+        sight above and left of the screen for its own ends (drags, menus)."""
+        def shows(window):
+            geometry = self.geometry(window)
+            return geometry.x + geometry.width > 0 and geometry.y + geometry.height > 0
+
+        return [window for window in self.top_level_windows() if shows(window)]
+
     def wait_for_window(self, client, title=WINDOW_TITLE, timeout=START_TIMEOUT):
         """Waits for exactly one viewable window named `title`, while the client runs; returns its id."""
         deadline = time.monotonic() + timeout
@@ -364,9 +410,16 @@ class Screen:
                   "mousemove", "--sync", str((x + to_x) // 2), str((y + to_y) // 2),
                   "mousemove", "--sync", str(to_x), str(to_y), "mouseup", "1")
 
+    def pointer(self):
+        """Where the pointer is on the screen."""
+        found = dict(re.findall(r"(\w+):(\S+)", self._run("xdotool", "getmouselocation").stdout))
+        return int(found["x"]), int(found["y"])
+
     def click(self, x, y, button=1):
         """Moves the pointer to (x, y) and clicks `button` (1 primary, 2 middle, 3 secondary)."""
-        self._run("xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button))
+        # A synchronous move waits for the pointer to move, long in vain when it is there already.
+        move = ["mousemove", "--sync", str(x), str(y)] if self.pointer() != (x, y) else []
+        self._run("xdotool", *move, "click", str(button))
 
     def key(self, *keys):
         """Types each key combination in turn ("ctrl+plus", "F12"), as xdotool names them, to the window
@@ -447,6 +500,13 @@ class Stage:
         client = Client(executable or self.config.client, env, self.folder / f"run-{self._launches}")
         self._exits.callback(client.stop)
         return client
+
+    def start_helper(self, *command):
+        """Starts a program beside the clients, on this stage's display and bus; it ends with the stage."""
+        helper = Helper(command, {**os.environ, "DISPLAY": self.xvfb.name,
+                                  "DBUS_SESSION_BUS_ADDRESS": self.bus.address})
+        self._exits.callback(helper.stop)
+        return helper
 
     def open_dashboard(self, profile=None):
         """Launches the test build and waits for its window and the page's "loaded" report; returns

@@ -6,11 +6,13 @@ import pathlib
 import harness
 
 PAGES = pathlib.Path(__file__).parent / "policy_pages"
+MODIFIERS = {"Control", "Shift", "Alt", "Meta"}
 
 
 class PolicyPage:
-    def __init__(self, stage, client, window, loaded):
+    def __init__(self, stage, client, window, loaded, records=None):
         self.stage = stage
+        self.records = records or stage.records  # of the server the page came from
         self.screen = stage.screen
         self.client = client
         self.window = window
@@ -35,18 +37,26 @@ class PolicyPage:
     def click(self, element, button=1):
         self.screen.click(*self.point(element), button=button)
 
-    def mark(self, records=None):
+    def mark(self):
         """How many reports there are now: wait_for(..., after=mark()) looks only at later ones."""
-        return len((records or self.stage.records).reports)
+        return len(self.records.reports)
 
-    def wait_for(self, event, after, records=None, timeout=harness.START_TIMEOUT):
+    def wait_for(self, event, after, timeout=harness.START_TIMEOUT):
         try:
-            return (records or self.stage.records).wait_for_report(event, timeout, after)
+            return self.records.wait_for_report(event, timeout, after)
         except TimeoutError as error:
             raise TimeoutError(f"{error}; {self.client.describe()}") from None
 
+    def wait_for_input(self, event, after):
+        """Waits for the page's report of a key other than a modifier alone ("key") or a wheel turn
+        ("wheel"), among those from the `after`-th on, and returns it."""
+        return self.records.wait(
+            lambda records: next((x for x in records.reports[after:] if x.get("event") == event
+                                  and x.get("key") not in MODIFIERS), None),
+            harness.START_TIMEOUT, f"{event} seen by the page")
+
     def reports(self, event, after=0):
-        return [report for report in self.stage.records.reports[after:] if report.get("event") == event]
+        return [report for report in self.records.reports[after:] if report.get("event") == event]
 
     def ping(self):
         """Presses "ping" and returns the page's answer: its state now, and the document it comes from."""

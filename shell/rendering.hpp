@@ -1,0 +1,31 @@
+// Whether the display renders on a real GPU. On software rendering (a virtual X server, a remote
+// display, a machine without a GPU) the web engine's compositing costs far more than it gains: pages
+// paint late, memory grows by a hundred megabytes and the CPU stays busy after load. There the shell
+// switches compositing off; with a GPU it keeps the engine's hardware acceleration.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace shell {
+
+struct RenderingFacts {
+    // The GL library is told to render in software (LIBGL_ALWAYS_SOFTWARE, or GALLIUM_DRIVER naming
+    // llvmpipe or softpipe).
+    bool software_forced = false;
+    // A GPU render node this user may open, other than the kernel's virtual ones (vgem, vkms).
+    bool gpu_render_node = false;
+    // Whether the display server offers direct rendering (on X11: the DRI3, DRI2 or NV-GLX extension);
+    // nothing when the backend cannot tell.
+    std::optional<bool> display_direct_rendering;
+};
+
+bool renders_in_software(const RenderingFacts& facts);
+
+// Mesa's own switches, from the values of LIBGL_ALWAYS_SOFTWARE and GALLIUM_DRIVER (null when unset).
+bool software_rendering_forced(const char* libgl_always_software, const char* gallium_driver);
+
+// Whether a render node's kernel driver is a real GPU's.
+bool is_gpu_driver(std::string_view driver_name);
+
+} // namespace shell

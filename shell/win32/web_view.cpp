@@ -1,0 +1,642 @@
+#include "shell/win32/web_view.hpp"
+
+#include "shell/app.hpp"
+#include "shell/page_requests.hpp"
+#include "shell/win32/environment_options.hpp"
+#include "shell/win32/process_setup.hpp"
+#include "shell/win32/text.hpp"
+#include "shell/windows_path.hpp"
+
+#include <ole2.h>
+#include <shlwapi.h>
+
+#include <utility>
+
+namespace shell::win32 {
+
+namespace {
+
+constexpr wchar_t host_class_name[] = L"KorvelleWebViewHost";
+
+base::Error runtime_error(std::string_view what, HRESULT result)
+{
+    return base::make_error(std::string(what) + ": " + describe_error(result));
+}
+
+base::Result<void> check(HRESULT result, std::string_view what)
+{
+    if (FAILED(result))
+        return runtime_error(what, result);
+    return {};
+}
+
+std::string_view setting_name(WebviewSetting::Kind kind)
+{
+    using Kind = WebviewSetting::Kind;
+    switch (kind) {
+    case Kind::status_bar: return "status bar";
+    case Kind::default_context_menus: return "default context menus";
+    case Kind::zoom_control: return "zoom control";
+    case Kind::developer_tools: return "developer tools";
+    case Kind::scripts: return "scripts";
+    case Kind::user_agent: return "user agent";
+    case Kind::general_autofill: return "general autofill";
+    case Kind::pinch_zoom: return "pinch zoom";
+    case Kind::swipe_navigation: return "swipe navigation";
+    case Kind::non_client_region_support: return "non-client region support";
+    }
+    return "setting";
+}
+
+HeaderList request_headers(ICoreWebView2WebResourceRequest* request)
+{
+    HeaderList headers;
+    ComPtr<ICoreWebView2HttpRequestHeaders> all;
+    ComPtr<ICoreWebView2HttpHeadersCollectionIterator> header;
+    if (FAILED(request->get_Headers(all.put())) || !all || FAILED(all->GetIterator(header.put())) || !header)
+        return headers;
+    BOOL has_current = FALSE;
+    while (SUCCEEDED(header->get_HasCurrentHeader(&has_current)) && has_current) {
+        TaskMemText name;
+        TaskMemText value;
+        if (SUCCEEDED(header->GetCurrentHeader(name.put(), value.put())))
+            headers.emplace_back(name.utf8(), value.utf8());
+        BOOL has_next = FALSE;
+        if (FAILED(header->MoveNext(&has_next)) || !has_next)
+            break;
+    }
+    return headers;
+}
+
+std::optional<std::string> request_body(ICoreWebView2WebResourceRequest* request)
+{
+    ComPtr<IStream> content;
+    if (FAILED(request->get_Content(content.put())) || !content)
+        return std::string();
+    return read_request_body([&content](char* buffer, std::size_t size) -> std::optional<std::size_t> {
+        ULONG got = 0;
+        // S_FALSE: fewer bytes than asked for, at the end of the stream.
+        if (FAILED(content->Read(buffer, static_cast<ULONG>(size), &got)))
+            return std::nullopt;
+        return got;
+    });
+}
+
+ComPtr<ICoreWebView2WebResourceResponse> make_response(ICoreWebView2Environment* environment,
+                                                       const HostResponse& answer)
+{
+    ComPtr<ICoreWebView2WebResourceResponse> response;
+    auto content = ComPtr<IStream>::adopt(SHCreateMemStream(reinterpret_cast<const BYTE*>(answer.body.data()),
+                                                            static_cast<UINT>(answer.body.size())));
+    if (!content)
+        return response;
+    const std::wstring reason = to_utf16(answer.reason);
+    const std::wstring headers = to_utf16(header_block(answer));
+    if (FAILED(environment->CreateWebResourceResponse(content.get(), static_cast<int>(answer.status), reason.c_str(),
+                                                      headers.c_str(), response.put())))
+        response.reset();
+    return response;
+}
+
+} // namespace
+
+std::optional<Theme> system_app_theme()
+{
+    DWORD light = 1;
+    DWORD size = sizeof light;
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                     L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    return light == 0 ? Theme::dark : Theme::light;
+}
+
+bool is_colour_setting_change(LPARAM lparam)
+{
+    return lparam != 0 && std::wstring_view(reinterpret_cast<const wchar_t*>(lparam)) == L"ImmersiveColorSet";
+}
+
+WebView::WebView(const WebviewLoader& loader, HWND parent, const App& app, const WindowSettings& settings)
+    : loader_(loader), app_(app), parent_(parent), label_(settings.label), window_theme_(settings.theme)
+{
+}
+
+WebView::~WebView()
+{
+    close();
+    if (host_ != nullptr) {
+        SetWindowLongPtrW(host_, GWLP_USERDATA, 0);
+        DestroyWindow(std::exchange(host_, nullptr));
+    }
+}
+
+// ---- the creation steps ----------------------------------------------------------------------
+
+base::Result<void> WebView::create_host_window()
+{
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = &WebView::host_procedure;
+    window_class.hInstance = GetModuleHandleW(nullptr);
+    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.lpszClassName = host_class_name;
+    if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        return runtime_error("the class of the web view's window could not be registered",
+                             HRESULT_FROM_WIN32(GetLastError()));
+
+    RECT client{};
+    GetClientRect(parent_, &client);
+    if (CreateWindowExW(0, host_class_name, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
+                        client.right, client.bottom, parent_, nullptr, GetModuleHandleW(nullptr), this) == nullptr)
+        return runtime_error("the web view's window could not be created", HRESULT_FROM_WIN32(GetLastError()));
+    return {};
+}
+
+base::Result<void> WebView::start_environment(const WebviewEnvironmentRequest& request)
+{
+    completion_.reset();
+    auto create = reinterpret_cast<decltype(&CreateCoreWebView2EnvironmentWithOptions)>(
+        reinterpret_cast<void*>(loader_.function("CreateCoreWebView2EnvironmentWithOptions")));
+    if (create == nullptr)
+        return base::make_error("the runtime's loader has no function to create its environment");
+
+    auto options = EnvironmentOptions::make(request.arguments, request.language);
+    std::weak_ptr<int> alive = alive_;
+    auto handler = make_handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+        IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
+        [this, alive](HRESULT result, ICoreWebView2Environment* environment) {
+            return alive.expired() ? S_OK : on_environment_created(result, environment);
+        });
+    // No browser folder: the installed runtime, or the one WEBVIEW2_BROWSER_EXECUTABLE_FOLDER names.
+    const std::wstring folder = request.user_data_folder.wstring();
+    return check(create(nullptr, folder.c_str(), options.get(), handler.get()),
+                 "the runtime's environment could not be started");
+}
+
+HRESULT WebView::on_environment_created(HRESULT result, ICoreWebView2Environment* environment)
+{
+    if (FAILED(result) || environment == nullptr) {
+        completion_ = base::Result<void>(base::make_error(describe_error(FAILED(result) ? result : E_POINTER)));
+        return S_OK;
+    }
+    environment_ = ComPtr<ICoreWebView2Environment>::share(environment);
+    completion_.emplace();
+    return S_OK;
+}
+
+base::Result<void> WebView::start_controller()
+{
+    completion_.reset();
+    if (host_ == nullptr || !environment_)
+        return base::make_error("the window was closed");
+    std::weak_ptr<int> alive = alive_;
+    auto handler = make_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+        IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+        [this, alive](HRESULT result, ICoreWebView2Controller* controller) {
+            if (!alive.expired())
+                return on_controller_created(result, controller);
+            // Nobody is left to show it.
+            if (controller != nullptr)
+                controller->Close();
+            return S_OK;
+        });
+    // A controller without options: the profile is the environment's default, not a private one.
+    return check(environment_->CreateCoreWebView2Controller(host_, handler.get()),
+                 "the web view's controller could not be started");
+}
+
+HRESULT WebView::on_controller_created(HRESULT result, ICoreWebView2Controller* controller)
+{
+    if (FAILED(result) || controller == nullptr) {
+        completion_ = base::Result<void>(base::make_error(describe_error(FAILED(result) ? result : E_POINTER)));
+        return S_OK;
+    }
+    controller_ = ComPtr<ICoreWebView2Controller>::share(controller);
+    if (host_ == nullptr) {
+        close();
+        completion_ = base::Result<void>(base::make_error("the window was closed"));
+        return S_OK;
+    }
+    const HRESULT got = controller_->get_CoreWebView2(webview_.put());
+    if (FAILED(got) || !webview_ || FAILED(webview_->get_Settings(settings_.put())) || !settings_) {
+        close();
+        completion_ = base::Result<void>(base::make_error(describe_error(FAILED(got) ? got : E_NOINTERFACE)));
+        return S_OK;
+    }
+    RECT bounds{};
+    GetClientRect(host_, &bounds);
+    controller_->put_Bounds(bounds);
+    completion_.emplace();
+    return S_OK;
+}
+
+MessageTurn WebView::run_one_message()
+{
+    MSG message;
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got == -1)
+        return {MessageTurn::Kind::unreadable};
+    if (got == 0)
+        return {MessageTurn::Kind::quit, static_cast<int>(message.wParam)};
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+    return {MessageTurn::Kind::dispatched};
+}
+
+void WebView::post_quit(int exit_code) { PostQuitMessage(exit_code); }
+
+base::Result<void> WebView::set_colour_scheme(Theme scheme)
+{
+    if (!webview_)
+        return base::make_error("the window was closed");
+    auto with_profile = webview_.as<ICoreWebView2_13>(IID_ICoreWebView2_13);
+    // A runtime older than profiles follows the system's colours by itself.
+    if (!with_profile)
+        return {};
+    ComPtr<ICoreWebView2Profile> profile;
+    if (auto got = check(with_profile->get_Profile(profile.put()), "the web view's profile could not be read"); !got)
+        return got;
+    return check(profile->put_PreferredColorScheme(scheme == Theme::dark ? COREWEBVIEW2_PREFERRED_COLOR_SCHEME_DARK
+                                                                          : COREWEBVIEW2_PREFERRED_COLOR_SCHEME_LIGHT),
+                 "the preferred colour scheme could not be set");
+}
+
+base::Result<void> WebView::apply(const WebviewSetting& setting)
+{
+    if (!settings_)
+        return base::make_error("the window was closed");
+    using Kind = WebviewSetting::Kind;
+    const BOOL on = setting.on ? TRUE : FALSE;
+    HRESULT result = S_OK;
+    // Settings of later interfaces are left alone on a runtime that has not got them.
+    switch (setting.kind) {
+    case Kind::status_bar:
+        result = settings_->put_IsStatusBarEnabled(on);
+        break;
+    case Kind::default_context_menus:
+        result = settings_->put_AreDefaultContextMenusEnabled(on);
+        break;
+    case Kind::zoom_control:
+        result = settings_->put_IsZoomControlEnabled(on);
+        break;
+    case Kind::developer_tools:
+        result = settings_->put_AreDevToolsEnabled(on);
+        break;
+    case Kind::scripts:
+        result = settings_->put_IsScriptEnabled(on);
+        break;
+    case Kind::user_agent:
+        if (auto settings2 = settings_.as<ICoreWebView2Settings2>(IID_ICoreWebView2Settings2))
+            result = settings2->put_UserAgent(to_utf16(setting.text).c_str());
+        break;
+    case Kind::general_autofill:
+        if (auto settings4 = settings_.as<ICoreWebView2Settings4>(IID_ICoreWebView2Settings4))
+            result = settings4->put_IsGeneralAutofillEnabled(on);
+        break;
+    case Kind::pinch_zoom:
+        if (auto settings5 = settings_.as<ICoreWebView2Settings5>(IID_ICoreWebView2Settings5))
+            result = settings5->put_IsPinchZoomEnabled(on);
+        break;
+    case Kind::swipe_navigation:
+        if (auto settings6 = settings_.as<ICoreWebView2Settings6>(IID_ICoreWebView2Settings6))
+            result = settings6->put_IsSwipeNavigationEnabled(on);
+        break;
+    case Kind::non_client_region_support:
+#ifdef __ICoreWebView2Settings9_INTERFACE_DEFINED__
+        if (auto settings9 = settings_.as<ICoreWebView2Settings9>(IID_ICoreWebView2Settings9))
+            result = settings9->put_IsNonClientRegionSupportEnabled(on);
+#endif
+        break;
+    }
+    return check(result, "the web view's setting \"" + std::string(setting_name(setting.kind)) + "\" could not be applied");
+}
+
+base::Result<void> WebView::subscribe(WebviewEvent event)
+{
+    if (!webview_)
+        return base::make_error("the window was closed");
+    // The handlers act only while the web view is alive; close() ends the events before it goes.
+    std::weak_ptr<int> alive = alive_;
+    EventRegistrationToken token{};
+    switch (event) {
+    case WebviewEvent::window_close_requested:
+        // A page that closes its window takes only the web view with it; the window stays until the
+        // user closes it. The web view goes once the runtime is out of this event.
+        return check(webview_->add_WindowCloseRequested(
+                         make_handler<ICoreWebView2WindowCloseRequestedEventHandler>(
+                             IID_ICoreWebView2WindowCloseRequestedEventHandler,
+                             [this, alive](ICoreWebView2*, IUnknown*) {
+                                 if (!alive.expired() && host_ != nullptr)
+                                     PostMessageW(host_, WM_CLOSE, 0, 0);
+                                 return S_OK;
+                             })
+                             .get(),
+                         &token),
+                     "the web view's close requests could not be followed");
+    case WebviewEvent::navigation_starting:
+        // Navigations proceed in the window, to any site.
+        return check(webview_->add_NavigationStarting(
+                         make_handler<ICoreWebView2NavigationStartingEventHandler>(
+                             IID_ICoreWebView2NavigationStartingEventHandler,
+                             [](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*) { return S_OK; })
+                             .get(),
+                         &token),
+                     "the web view's navigations could not be followed");
+    case WebviewEvent::new_window_requested:
+        return check(webview_->add_NewWindowRequested(
+                         make_handler<ICoreWebView2NewWindowRequestedEventHandler>(
+                             IID_ICoreWebView2NewWindowRequestedEventHandler,
+                             [this, alive](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+                                 return alive.expired() ? S_OK : on_new_window_requested(args);
+                             })
+                             .get(),
+                         &token),
+                     "the web view's new-window requests could not be followed");
+    case WebviewEvent::download_starting: {
+        auto webview4 = webview_.as<ICoreWebView2_4>(IID_ICoreWebView2_4);
+        // A runtime older than the event keeps its own handling of downloads.
+        if (!webview4)
+            return {};
+        return check(webview4->add_DownloadStarting(
+                         make_handler<ICoreWebView2DownloadStartingEventHandler>(
+                             IID_ICoreWebView2DownloadStartingEventHandler,
+                             [this, alive](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) {
+                                 return alive.expired() ? S_OK : on_download_starting(args);
+                             })
+                             .get(),
+                         &token),
+                     "the web view's downloads could not be followed");
+    }
+    case WebviewEvent::web_message_received:
+        return check(webview_->add_WebMessageReceived(
+                         make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
+                             IID_ICoreWebView2WebMessageReceivedEventHandler,
+                             [this, alive](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+                                 return alive.expired() ? S_OK : on_web_message_received(args);
+                             })
+                             .get(),
+                         &token),
+                     "the web view's messages could not be followed");
+    case WebviewEvent::web_resource_requested:
+        return check(webview_->add_WebResourceRequested(
+                         make_handler<ICoreWebView2WebResourceRequestedEventHandler>(
+                             IID_ICoreWebView2WebResourceRequestedEventHandler,
+                             [this, alive](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+                                 return alive.expired() ? S_OK : on_web_resource_requested(args);
+                             })
+                             .get(),
+                         &token),
+                     "the web view's requests could not be followed");
+    }
+    return {};
+}
+
+base::Result<void> WebView::add_page_script(std::string_view script)
+{
+    if (!webview_)
+        return base::make_error("the window was closed");
+    const std::wstring text = to_utf16(script);
+    return check(webview_->AddScriptToExecuteOnDocumentCreated(
+                     text.c_str(), make_handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
+                                       IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
+                                       [](HRESULT, LPCWSTR) { return S_OK; })
+                                       .get()),
+                 "the page script could not be added");
+}
+
+base::Result<void> WebView::add_resource_filter(std::string_view pattern)
+{
+    if (!webview_)
+        return base::make_error("the window was closed");
+    const std::wstring text = to_utf16(pattern);
+    return check(webview_->AddWebResourceRequestedFilter(text.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
+                 "the requests to " + std::string(pattern) + " could not be intercepted");
+}
+
+base::Result<void> WebView::navigate(std::string_view address)
+{
+    if (!webview_)
+        return base::make_error("the window was closed");
+    const std::wstring text = to_utf16(address);
+    return check(webview_->Navigate(text.c_str()), "the page " + std::string(address) + " could not be opened");
+}
+
+base::Result<void> WebView::set_visible(bool visible)
+{
+    if (!controller_)
+        return base::make_error("the window was closed");
+    return check(controller_->put_IsVisible(visible ? TRUE : FALSE), "the web view could not be shown");
+}
+
+base::Result<void> WebView::focus()
+{
+    if (!controller_)
+        return base::make_error("the window was closed");
+    return check(controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC), "the web view could not take the focus");
+}
+
+base::Result<void> WebView::take_file_drops()
+{
+    if (host_ == nullptr || !webview_)
+        return base::make_error("the window was closed");
+    std::weak_ptr<int> alive = alive_;
+    drop_target_ = DropTarget::make(host_, [this, alive](const DropNotice& notice) {
+        if (alive.expired())
+            return;
+        if (auto script = app_.bridge().event_delivery_script(label_, drop_page_event(notice)))
+            run_script(*script);
+    });
+    std::vector<HWND> children;
+    EnumChildWindows(
+        host_,
+        [](HWND child, LPARAM list) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&children));
+    const DWORD this_thread = GetCurrentThreadId();
+    for (HWND child : children) {
+        // Windows of the runtime's own processes are under the ones of this thread, which OLE asks first.
+        if (GetWindowThreadProcessId(child, nullptr) != this_thread)
+            continue;
+        // The runtime's target, where it registered one, gives way to the shell's.
+        RevokeDragDrop(child);
+        const HRESULT registered = RegisterDragDrop(child, drop_target_.get());
+        if (FAILED(registered))
+            return runtime_error("the files dropped on the web view could not be taken", registered);
+        drop_windows_.push_back(child);
+    }
+    return {};
+}
+
+// ---- the web view at work ----------------------------------------------------------------------
+
+HRESULT WebView::on_new_window_requested(ICoreWebView2NewWindowRequestedEventArgs* args)
+{
+    // Handled without a window of its own: nothing opens and the page stays.
+    return args->put_Handled(TRUE);
+}
+
+HRESULT WebView::on_download_starting(ICoreWebView2DownloadStartingEventArgs* args)
+{
+    TaskMemText proposed;
+    if (SUCCEEDED(args->get_ResultFilePath(proposed.put()))) {
+        const std::wstring plain = plain_windows_path(proposed.view());
+        args->put_ResultFilePath(plain.c_str());
+    }
+    // The download goes on where the runtime proposed, without the runtime's download panel.
+    return args->put_Handled(TRUE);
+}
+
+HRESULT WebView::on_web_message_received(ICoreWebView2WebMessageReceivedEventArgs* args)
+{
+    // A message that is not text, or whose sender is unknown, is dropped.
+    TaskMemText message;
+    TaskMemText sender;
+    if (FAILED(args->TryGetWebMessageAsString(message.put())) || FAILED(args->get_Source(sender.put())))
+        return S_OK;
+    if (auto script = answer_ipc_message(app_.bridge(), message.utf8(), {sender.utf8(), label_, label_}))
+        run_script(*script);
+    return S_OK;
+}
+
+HRESULT WebView::on_web_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* args)
+{
+    ComPtr<ICoreWebView2WebResourceRequest> request;
+    TaskMemText uri;
+    if (FAILED(args->get_Request(request.put())) || !request || FAILED(request->get_Uri(uri.put())) || !environment_)
+        return S_OK;
+    const std::string address = uri.utf8();
+    std::optional<HostResponse> answer;
+    switch (shell_host_of(address, SchemeStyle::http_host)) {
+    case ShellHost::none:
+        // Not one of the shell's hosts: the request goes on its way.
+        return S_OK;
+    case ShellHost::bridge: {
+        TaskMemText method;
+        if (FAILED(request->get_Method(method.put())))
+            break;
+        const HostRequest host_request{method.utf8(), address, request_headers(request.get()),
+                                       request_body(request.get())};
+        answer = answer_bridge_request(app_.bridge(), host_request, {source(), label_, label_});
+        break;
+    }
+    case ShellHost::local_content:
+        answer = answer_local_content_request(*app_.context().assets, address);
+        break;
+    }
+    // Every request to the shell's hosts is answered here; none reaches the network.
+    if (auto response = make_response(environment_.get(), answer.value_or(refused_response())))
+        args->put_Response(response.get());
+    return S_OK;
+}
+
+void WebView::run_script(const std::string& script)
+{
+    if (!webview_)
+        return;
+    const std::wstring text = to_utf16(script);
+    webview_->ExecuteScript(text.c_str(), make_handler<ICoreWebView2ExecuteScriptCompletedHandler>(
+                                              IID_ICoreWebView2ExecuteScriptCompletedHandler,
+                                              [](HRESULT, LPCWSTR) { return S_OK; })
+                                              .get());
+}
+
+std::string WebView::source() const
+{
+    TaskMemText address;
+    if (!webview_ || FAILED(webview_->get_Source(address.put())))
+        return {};
+    return address.utf8();
+}
+
+// ---- the main window's messages and the host window ----------------------------------------------
+
+void WebView::parent_resized()
+{
+    if (host_ == nullptr)
+        return;
+    RECT client{};
+    GetClientRect(parent_, &client);
+    MoveWindow(host_, 0, 0, client.right, client.bottom, TRUE);
+}
+
+void WebView::parent_moved()
+{
+    if (controller_)
+        controller_->NotifyParentWindowPositionChanged();
+}
+
+void WebView::parent_focused()
+{
+    if (controller_)
+        controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+}
+
+void WebView::system_colours_changed()
+{
+    // The window's own theme, when it has one, stays.
+    if (webview_)
+        (void)set_colour_scheme(preferred_colour_scheme(window_theme_, system_app_theme()));
+}
+
+void WebView::close()
+{
+    for (HWND window : drop_windows_)
+        if (IsWindow(window))
+            RevokeDragDrop(window);
+    drop_windows_.clear();
+    if (drop_target_) {
+        drop_target_->detach();
+        drop_target_.reset();
+    }
+    if (controller_)
+        controller_->Close();
+    settings_.reset();
+    webview_.reset();
+    controller_.reset();
+    environment_.reset();
+}
+
+LRESULT CALLBACK WebView::host_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_NCCREATE) {
+        auto* view = static_cast<WebView*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+        view->host_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view));
+    }
+    auto* view = reinterpret_cast<WebView*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (view == nullptr)
+        return DefWindowProcW(hwnd, message, wparam, lparam);
+    return view->on_host_message(message, wparam, lparam);
+}
+
+LRESULT WebView::on_host_message(UINT message, WPARAM wparam, LPARAM lparam)
+{
+    switch (message) {
+    case WM_SIZE:
+        if (controller_) {
+            RECT bounds{};
+            GetClientRect(host_, &bounds);
+            controller_->put_Bounds(bounds);
+        }
+        return 0;
+    case WM_CLOSE:
+        // Posted when the page closed its window.
+        DestroyWindow(host_);
+        return 0;
+    case WM_DESTROY:
+        // The runtime's windows still exist; their drop targets are revoked before they go.
+        close();
+        break;
+    case WM_NCDESTROY: {
+        HWND hwnd = std::exchange(host_, nullptr);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        return DefWindowProcW(hwnd, message, wparam, lparam);
+    }
+    default:
+        break;
+    }
+    return DefWindowProcW(host_, message, wparam, lparam);
+}
+
+} // namespace shell::win32

@@ -1,0 +1,96 @@
+// A window's WebView2 web view: the steps of shell/webview_creation.hpp carried out on the runtime,
+// and then the page's requests, downloads, new windows and dropped files handled as on Linux.
+#pragma once
+
+#include "shell/webview_creation.hpp"
+#include "shell/win32/com.hpp"
+#include "shell/win32/file_drop.hpp"
+#include "shell/win32/webview_runtime.hpp"
+
+#include <WebView2.h>
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace shell {
+class App;
+}
+
+namespace shell::win32 {
+
+// The system's colours for applications (light or dark), when it says.
+std::optional<Theme> system_app_theme();
+
+// Whether a WM_SETTINGCHANGE message says the system's colours changed.
+bool is_colour_setting_change(LPARAM lparam);
+
+class WebView final : public WebviewRuntime {
+public:
+    // The web view fills the client area of `parent`; its page's commands go to the application's bridge.
+    WebView(const WebviewLoader& loader, HWND parent, const App& app, const WindowSettings& settings);
+    WebView(const WebView&) = delete;
+    WebView& operator=(const WebView&) = delete;
+    ~WebView() override;
+
+    base::Result<void> create_host_window() override;
+    base::Result<void> start_environment(const WebviewEnvironmentRequest& request) override;
+    base::Result<void> start_controller() override;
+    std::optional<base::Result<void>> completion() const override { return completion_; }
+    MessageTurn run_one_message() override;
+    void post_quit(int exit_code) override;
+    base::Result<void> set_colour_scheme(Theme scheme) override;
+    base::Result<void> apply(const WebviewSetting& setting) override;
+    base::Result<void> subscribe(WebviewEvent event) override;
+    base::Result<void> add_page_script(std::string_view script) override;
+    base::Result<void> add_resource_filter(std::string_view pattern) override;
+    base::Result<void> navigate(std::string_view address) override;
+    base::Result<void> set_visible(bool visible) override;
+    base::Result<void> focus() override;
+    base::Result<void> take_file_drops() override;
+
+    // What the main window passes on.
+    void parent_resized();
+    void parent_moved();
+    void parent_focused();
+    void system_colours_changed();
+
+private:
+    static LRESULT CALLBACK host_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT on_host_message(UINT message, WPARAM wparam, LPARAM lparam);
+
+    // Lets the runtime go: the drop targets, the controller and every object of the runtime held.
+    void close();
+    void run_script(const std::string& script);
+    std::string source() const;
+
+    HRESULT on_environment_created(HRESULT result, ICoreWebView2Environment* environment);
+    HRESULT on_controller_created(HRESULT result, ICoreWebView2Controller* controller);
+    HRESULT on_new_window_requested(ICoreWebView2NewWindowRequestedEventArgs* args);
+    HRESULT on_download_starting(ICoreWebView2DownloadStartingEventArgs* args);
+    HRESULT on_web_message_received(ICoreWebView2WebMessageReceivedEventArgs* args);
+    HRESULT on_web_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* args);
+
+    const WebviewLoader& loader_;
+    const App& app_;
+    HWND parent_;
+    HWND host_ = nullptr;
+    std::string label_;
+    std::optional<Theme> window_theme_;
+
+    // The outcome of the environment or controller operation started last.
+    std::optional<base::Result<void>> completion_;
+    // Handlers of operations may outlive the web view; they act only while it is alive.
+    std::shared_ptr<int> alive_ = std::make_shared<int>();
+
+    ComPtr<ICoreWebView2Environment> environment_;
+    ComPtr<ICoreWebView2Controller> controller_;
+    ComPtr<ICoreWebView2> webview_;
+    ComPtr<ICoreWebView2Settings> settings_;
+    ComPtr<DropTarget> drop_target_;
+    std::vector<HWND> drop_windows_;
+};
+
+} // namespace shell::win32
