@@ -56,11 +56,22 @@ function sendThroughIpc(message) {
   );
 }
 
+// At most this many requests to the bridge host are open at once; the rest wait their turn, so a page
+// that sends thousands of commands at once keeps its own timers and input flowing between answers.
+const maxOpenRequests = 32;
+let openRequests = 0;
+const waiting = [];
+
 function transport(message) {
   if (throughIpc) {
     sendThroughIpc(message);
     return;
   }
+  if (openRequests >= maxOpenRequests) {
+    waiting.push(message);
+    return;
+  }
+  openRequests++;
   const headers = Object.assign({}, message.headers, {
     "Content-Type": "application/json",
     "Ipc-Key": values.bridgeKey,
@@ -80,6 +91,10 @@ function transport(message) {
     .catch(() => {
       throughIpc = true;
       sendThroughIpc(message);
+    })
+    .finally(() => {
+      openRequests--;
+      if (waiting.length > 0) transport(waiting.shift());
     });
 }
 
