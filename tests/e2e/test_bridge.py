@@ -46,6 +46,8 @@ class BridgeTest(unittest.TestCase):
         cls.pages = pathlib.Path(tempfile.mkdtemp(prefix="korvelle-bridge-pages-"))
         cls.addClassCleanup(shutil.rmtree, cls.pages, ignore_errors=True)
         shutil.copytree(PAGES, cls.pages, dirs_exist_ok=True)
+        # The same page again, served with a policy that keeps it from the bridge host.
+        shutil.copy(cls.pages / "index.html", cls.pages / "strict.html")
         strict = {"/strict.html": {"Content-Security-Policy": "connect-src 'self'"}}
         cls.stage = harness.Stage(CONFIG, pages=cls.pages, headers=strict)
         cls.addClassCleanup(cls.stage.close)
