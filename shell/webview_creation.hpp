@@ -39,11 +39,15 @@ struct WebviewSetting {
         swipe_navigation,
         non_client_region_support,
     };
+
     Kind kind = Kind::status_bar;
     bool on = false;
     std::string text;
     friend bool operator==(const WebviewSetting&, const WebviewSetting&) = default;
 };
+
+// How a setting is named in errors and records.
+std::string_view setting_name(WebviewSetting::Kind kind);
 
 // The web view's events the shell follows.
 enum class WebviewEvent {

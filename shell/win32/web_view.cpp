@@ -30,23 +30,6 @@ base::Result<void> check(HRESULT result, std::string_view what)
     return {};
 }
 
-std::string_view setting_name(WebviewSetting::Kind kind)
-{
-    using Kind = WebviewSetting::Kind;
-    switch (kind) {
-    case Kind::status_bar: return "status bar";
-    case Kind::default_context_menus: return "default context menus";
-    case Kind::zoom_control: return "zoom control";
-    case Kind::developer_tools: return "developer tools";
-    case Kind::scripts: return "scripts";
-    case Kind::user_agent: return "user agent";
-    case Kind::general_autofill: return "general autofill";
-    case Kind::pinch_zoom: return "pinch zoom";
-    case Kind::swipe_navigation: return "swipe navigation";
-    case Kind::non_client_region_support: return "non-client region support";
-    }
-    return "setting";
-}
 
 HeaderList request_headers(ICoreWebView2WebResourceRequest* request)
 {

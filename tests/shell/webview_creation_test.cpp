@@ -27,23 +27,6 @@ QueuedMessage completes() { return {QueuedMessage::Kind::completion}; }
 QueuedMessage fails(std::string text) { return {QueuedMessage::Kind::completion, base::make_error(std::move(text))}; }
 QueuedMessage quit(int code) { return {QueuedMessage::Kind::quit, {}, code}; }
 
-std::string name(WebviewSetting::Kind kind)
-{
-    using Kind = WebviewSetting::Kind;
-    switch (kind) {
-    case Kind::status_bar: return "status bar";
-    case Kind::default_context_menus: return "default context menus";
-    case Kind::zoom_control: return "zoom control";
-    case Kind::developer_tools: return "developer tools";
-    case Kind::scripts: return "scripts";
-    case Kind::user_agent: return "user agent";
-    case Kind::general_autofill: return "general autofill";
-    case Kind::pinch_zoom: return "pinch zoom";
-    case Kind::swipe_navigation: return "swipe navigation";
-    case Kind::non_client_region_support: return "non-client region support";
-    }
-    return "?";
-}
 
 std::string name(WebviewEvent event)
 {
@@ -113,7 +96,7 @@ public:
     {
         if (setting.kind == WebviewSetting::Kind::user_agent)
             return step("setting user agent " + setting.text);
-        return step("setting " + name(setting.kind) + (setting.on ? " on" : " off"));
+        return step("setting " + std::string(setting_name(setting.kind)) + (setting.on ? " on" : " off"));
     }
     base::Result<void> subscribe(WebviewEvent event) override { return step("event " + name(event)); }
     base::Result<void> add_page_script(std::string_view script) override
