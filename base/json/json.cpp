@@ -1,5 +1,7 @@
 #include "base/json/json.hpp"
 
+#include "base/utf8.hpp"
+
 #include <charconv>
 #include <cstdint>
 
@@ -27,25 +29,6 @@ const JsonValue* JsonValue::find(std::string_view key) const
 }
 
 namespace {
-
-void append_utf8(std::string& out, std::uint32_t code_point)
-{
-    if (code_point < 0x80) {
-        out.push_back(static_cast<char>(code_point));
-    } else if (code_point < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code_point >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-    } else if (code_point < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (code_point >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (code_point >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code_point >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-    }
-}
 
 // Decodes one UTF-8 sequence at `text[at]`; returns its length, or 0 when it is not well formed
 // (overlong forms, surrogates and values past U+10FFFF included).

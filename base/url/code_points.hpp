@@ -2,6 +2,8 @@
 // encoding, and the ASCII classes the WHATWG URL Standard names.
 #pragma once
 
+#include "base/utf8.hpp"
+
 #include <string>
 #include <string_view>
 
@@ -13,7 +15,7 @@ inline constexpr char32_t replacement_character = 0xFFFD;
 // subsequence becomes one U+FFFD, so surrogates and overlong forms never come out.
 std::u32string decode_utf8(std::string_view bytes);
 
-void append_utf8(std::string& out, char32_t code_point);
+using base::append_utf8;
 
 // decode_utf8 and back: valid UTF-8 text with the same U+FFFD replacements.
 std::string to_valid_utf8(std::string_view bytes);

@@ -2,6 +2,7 @@
 // base::parse_url.
 
 #include "base/url/url.hpp"
+#include "base/utf8.hpp"
 
 #include <gtest/gtest.h>
 
@@ -137,25 +138,6 @@ private:
         return static_cast<unsigned>(value);
     }
 
-    static void append_utf8(std::string& out, unsigned c)
-    {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-
     // A lone surrogate becomes U+FFFD, as a browser turns the JavaScript string into the
     // USVString the URL parser reads.
     std::string read_string()
@@ -192,7 +174,7 @@ private:
                         pos_ = saved;
                 }
                 if (code >= 0xD800 && code <= 0xDFFF) code = 0xFFFD;
-                append_utf8(out, code);
+                base::append_utf8(out, static_cast<char32_t>(code));
                 break;
             }
             default: fail("unknown escape");
