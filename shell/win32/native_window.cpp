@@ -1,4 +1,5 @@
 #include "shell/win32/native_window.hpp"
+#include "shell/win32/window_procedure.hpp"
 
 #include "shell/icon_pixels.hpp"
 #include "shell/placement.hpp"
@@ -220,17 +221,8 @@ base::Result<std::unique_ptr<NativeWindow>> NativeWindow::create(const WindowSet
 
 LRESULT CALLBACK NativeWindow::procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message == WM_NCCREATE) {
-        auto* window = static_cast<NativeWindow*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-        window->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
-    }
-    // Nothing is stored yet for the messages before WM_NCCREATE, and nothing any more once the
-    // backend has let the window go.
-    auto* window = reinterpret_cast<NativeWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (window == nullptr)
-        return DefWindowProcW(hwnd, message, wparam, lparam);
-    return window->on_message(message, wparam, lparam);
+    return forward_to_owner<NativeWindow, &NativeWindow::hwnd_, &NativeWindow::on_message>(hwnd, message, wparam,
+                                                                                          lparam);
 }
 
 LRESULT NativeWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam)

@@ -1,4 +1,5 @@
 #include "shell/win32/web_view.hpp"
+#include "shell/win32/window_procedure.hpp"
 
 #include "shell/app.hpp"
 #include "shell/page_requests.hpp"
@@ -582,15 +583,7 @@ void WebView::close()
 
 LRESULT CALLBACK WebView::host_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message == WM_NCCREATE) {
-        auto* view = static_cast<WebView*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-        view->host_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view));
-    }
-    auto* view = reinterpret_cast<WebView*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (view == nullptr)
-        return DefWindowProcW(hwnd, message, wparam, lparam);
-    return view->on_host_message(message, wparam, lparam);
+    return forward_to_owner<WebView, &WebView::host_, &WebView::on_host_message>(hwnd, message, wparam, lparam);
 }
 
 LRESULT WebView::on_host_message(UINT message, WPARAM wparam, LPARAM lparam)
