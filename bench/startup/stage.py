@@ -10,63 +10,16 @@ import json
 import mimetypes
 import os
 import pathlib
-import select
 import ssl
-import subprocess
+import sys
 import threading
 import time
 
+# The X server is the end-to-end harness's.
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tests" / "e2e"))
+from harness import Xvfb  # noqa: E402,F401
+
 REPORT_PATH = "/report"
-
-
-class Xvfb:
-    """Xvfb on a free display (-displayfd), in a session of its own; stop() ends it by its id."""
-
-    def __init__(self, log_path, width=1920, height=1080):
-        self.size = (width, height)
-        self.name = None
-        self._log_path = pathlib.Path(log_path)
-        self._process = None
-
-    def start(self, timeout=30):
-        read_end, write_end = os.pipe()
-        try:
-            with open(self._log_path, "wb") as log:
-                self._process = subprocess.Popen(
-                    ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.size[0]}x{self.size[1]}x24",
-                     "-nolisten", "tcp"],
-                    pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=log, stderr=log,
-                    start_new_session=True)
-            os.close(write_end)
-            write_end = None
-            number = b""
-            deadline = time.monotonic() + timeout
-            while not number.endswith(b"\n"):
-                left = deadline - time.monotonic()
-                if left <= 0 or not select.select([read_end], [], [], left)[0]:
-                    raise RuntimeError(f"Xvfb did not start within {timeout} s")
-                chunk = os.read(read_end, 16)
-                if not chunk:
-                    raise RuntimeError(f"Xvfb ended at start: {self._log_path.read_text(errors='replace')}")
-                number += chunk
-        except BaseException:
-            self.stop()
-            raise
-        finally:
-            os.close(read_end)
-            if write_end is not None:
-                os.close(write_end)
-        self.name = f":{int(number)}"
-        return self
-
-    def stop(self):
-        if self._process and self._process.poll() is None:
-            self._process.terminate()
-            try:
-                self._process.wait(10)
-            except subprocess.TimeoutExpired:
-                self._process.kill()
-                self._process.wait()
 
 
 def run_environment(root, display):
