@@ -29,7 +29,7 @@ base::Result<WindowHandle> App::create_window(WindowSettings settings)
     return WindowHandle{settings.label};
 }
 
-base::Result<base::Url> resolve_page_address(const WebviewUrl& url, const AppConfig& config)
+base::Result<base::Url> resolve_page_address(const WebViewUrl& url, const AppConfig& config)
 {
     if (const auto* external = std::get_if<base::Url>(&url))
         return *external;
@@ -41,7 +41,7 @@ base::Result<base::Url> resolve_page_address(const WebviewUrl& url, const AppCon
     return base::parse_url(path, frontend);
 }
 
-WindowBuilder::WindowBuilder(App& app, std::string label, WebviewUrl url) : app_(app)
+WindowBuilder::WindowBuilder(App& app, std::string label, WebViewUrl url) : app_(app)
 {
     settings_.label = std::move(label);
     settings_.url = std::move(url);

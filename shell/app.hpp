@@ -4,8 +4,8 @@
 
 #include "base/result.hpp"
 #include "shell/application_context.hpp"
-#include "shell/bridge/bridge.hpp"
-#include "shell/own_schemes.hpp"
+#include "shell/page/bridge/bridge.hpp"
+#include "shell/page/own_schemes.hpp"
 #include "shell/window_settings.hpp"
 
 #include <string_view>
@@ -44,11 +44,11 @@ private:
 
 // The address a window loads: an external address as it is, an application page resolved against the
 // configured frontend location.
-base::Result<base::Url> resolve_page_address(const WebviewUrl& url, const AppConfig& config);
+base::Result<base::Url> resolve_page_address(const WebViewUrl& url, const AppConfig& config);
 
 class WindowBuilder {
 public:
-    WindowBuilder(App& app, std::string label, WebviewUrl url);
+    WindowBuilder(App& app, std::string label, WebViewUrl url);
 
     WindowBuilder& title(std::string text);
     WindowBuilder& user_agent(std::string text);

@@ -59,7 +59,7 @@ struct InlineCapability {
     std::string identifier;
     std::string description;
     std::vector<std::string> windows;
-    std::vector<std::string> webviews;
+    std::vector<std::string> web_views;
     std::vector<std::string> permissions;
 };
 using CapabilityEntry = std::variant<std::string, InlineCapability>;
@@ -142,11 +142,11 @@ struct RuntimeOfflineInstaller {
 struct RuntimeFixed {
     std::string path; // relative to the folder that holds the executable
 };
-using WebviewRuntimeMode = std::variant<RuntimeSkip, RuntimeDownloadBootstrapper, RuntimeEmbedBootstrapper,
+using WebViewRuntimeMode = std::variant<RuntimeSkip, RuntimeDownloadBootstrapper, RuntimeEmbedBootstrapper,
                                         RuntimeOfflineInstaller, RuntimeFixed>;
 
 struct WindowsBundle {
-    WebviewRuntimeMode webview_runtime_mode = RuntimeDownloadBootstrapper{true};
+    WebViewRuntimeMode webview_runtime_mode = RuntimeDownloadBootstrapper{true};
     std::optional<JsonText> msi_installer;
     std::optional<JsonText> setup_installer;
     std::optional<std::string> sign_command;

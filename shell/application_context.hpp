@@ -1,7 +1,7 @@
 // The record a program hands, whole and by value, to the shell at start.
 #pragma once
 
-#include "shell/access_table.hpp"
+#include "shell/page/access/access_table.hpp"
 #include "shell/app_config.hpp"
 #include "shell/asset_provider.hpp"
 #include "shell/package_info.hpp"

@@ -22,13 +22,13 @@ struct AppPath {
     std::string path;
     friend bool operator==(const AppPath&, const AppPath&) = default;
 };
-using WebviewUrl = std::variant<AppPath, base::Url>;
+using WebViewUrl = std::variant<AppPath, base::Url>;
 
 enum class Theme { light, dark };
 
 struct WindowSettings {
     std::string label;
-    WebviewUrl url = AppPath{"index.html"};
+    WebViewUrl url = AppPath{"index.html"};
     std::string title;
     std::optional<std::string> user_agent;
     LogicalSize inner_size{800, 600};

@@ -16,7 +16,7 @@ import threading
 import time
 
 # The X server is the end-to-end harness's.
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tests" / "e2e"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools" / "client_harness"))
 from harness import Xvfb  # noqa: E402,F401
 
 REPORT_PATH = "/report"

@@ -1,7 +1,7 @@
 #include "shell/gtk/file_drop.hpp"
 
 #include "shell/app.hpp"
-#include "shell/drop_notice.hpp"
+#include "shell/page/drop_notice.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -17,7 +17,7 @@ namespace {
 // held back until the loop is idle, and forgotten when a drop follows.
 struct DropState {
     const App* app = nullptr;
-    std::string webview_label;
+    std::string web_view_label;
     DropTracker tracker;
     GdkDragContext* drag = nullptr; // the drag being followed (compared, never dereferenced)
     bool dropping = false;
@@ -51,7 +51,7 @@ void deliver(GtkWidget* widget, DropState* state, const std::optional<DropNotice
 {
     if (!notice)
         return;
-    auto script = state->app->bridge().event_delivery_script(state->webview_label, drop_page_event(*notice));
+    auto script = state->app->bridge().event_delivery_script(state->web_view_label, drop_page_event(*notice));
     if (script)
         webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(widget), script->c_str(), static_cast<gssize>(script->size()),
                                             nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -153,9 +153,9 @@ void on_data_received(GtkWidget* widget, GdkDragContext* context, int, int, GtkS
 
 } // namespace
 
-void intercept_file_drops(GtkWidget* web_view, const App& app, const std::string& webview_label)
+void intercept_file_drops(GtkWidget* web_view, const App& app, const std::string& web_view_label)
 {
-    auto* state = new DropState{.app = &app, .webview_label = webview_label};
+    auto* state = new DropState{.app = &app, .web_view_label = web_view_label};
     g_object_set_data_full(G_OBJECT(web_view), "shell-drop-state", state,
                            [](gpointer data) { delete static_cast<DropState*>(data); });
     g_signal_connect(web_view, "drag-motion", G_CALLBACK(on_motion), state);

@@ -12,6 +12,6 @@ class App;
 
 namespace shell::gtk {
 
-void intercept_file_drops(GtkWidget* web_view, const App& app, const std::string& webview_label);
+void intercept_file_drops(GtkWidget* web_view, const App& app, const std::string& web_view_label);
 
 } // namespace shell::gtk

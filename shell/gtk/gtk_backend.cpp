@@ -1,23 +1,18 @@
 #include "shell/gtk/gtk_backend.hpp"
 
 #include "shell/app.hpp"
-#include "shell/download_name.hpp"
+#include "shell/gtk/downloads.hpp"
 #include "shell/gtk/shell_schemes.hpp"
 #include "shell/gtk/trusted_certificate.hpp"
 #include "shell/gtk/web_view.hpp"
-#include "shell/placement.hpp"
-#include "shell/profile_folder.hpp"
-#include "shell/rendering.hpp"
-#include "shell/webview_language.hpp"
+#include "shell/desktop/placement.hpp"
+#include "shell/desktop/profile_folder.hpp"
+#include "shell/gtk/rendering_probe.hpp"
+#include "shell/desktop/web_view_language.hpp"
 
-#include <fcntl.h>
-#include <gdk/gdkx.h>
-#include <glib/gstdio.h>
 #include <gtk/gtk.h>
-#include <unistd.h>
 #include <webkit2/webkit2.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -46,36 +41,6 @@ std::optional<PhysicalRect> primary_work_area()
     return PhysicalRect{area.x, area.y, area.width, area.height};
 }
 
-// What the display and the machine offer for rendering; every check is cheap (at most one round trip
-// to the X server).
-RenderingFacts rendering_facts()
-{
-    RenderingFacts facts;
-    facts.software_forced = software_rendering_forced(g_getenv("LIBGL_ALWAYS_SOFTWARE"), g_getenv("GALLIUM_DRIVER"));
-    for (int node = 128; node < 192 && !facts.gpu_render_node; ++node) {
-        std::string name = "renderD" + std::to_string(node);
-        if (access(("/dev/dri/" + name).c_str(), R_OK | W_OK) != 0)
-            continue;
-        gchar* driver = g_file_read_link(("/sys/class/drm/" + name + "/device/driver").c_str(), nullptr);
-        if (driver) {
-            gchar* driver_name = g_path_get_basename(driver);
-            facts.gpu_render_node = is_gpu_driver(driver_name);
-            g_free(driver_name);
-            g_free(driver);
-        }
-    }
-    GdkDisplay* display = gdk_display_get_default();
-    if (display && GDK_IS_X11_DISPLAY(display)) {
-        Display* x = gdk_x11_display_get_xdisplay(display);
-        int opcode = 0, event = 0, error = 0;
-        bool direct = false;
-        for (const char* extension : {"DRI3", "DRI2", "NV-GLX"})
-            direct = direct || XQueryExtension(x, extension, &opcode, &event, &error);
-        facts.display_direct_rendering = direct;
-    }
-    return facts;
-}
-
 void apply_icon(GtkWindow* window, const RgbaImage& icon)
 {
     if (icon.width == 0 || icon.height == 0 || icon.pixels.size() < std::size_t{icon.width} * icon.height * 4)
@@ -86,47 +51,6 @@ void apply_icon(GtkWindow* window, const RgbaImage& icon)
                                                  static_cast<int>(icon.width * 4), nullptr, nullptr);
     gtk_window_set_icon(window, pixbuf);
     g_object_unref(pixbuf);
-}
-
-// Where a download is saved: in the folder the engine would choose (the user's download folder, else
-// the home folder, made when missing) under the name the page suggests, numbered when that name is
-// taken. The engine alone would fail the download on a taken name and delete the file that had it.
-// The file is made here, empty, so that no other download takes its name; the engine then writes over
-// it. A download with no place to go is cancelled.
-gboolean on_decide_destination(WebKitDownload* download, const char* suggested, gpointer)
-{
-    const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-    if (!folder)
-        folder = g_get_home_dir();
-    if (g_mkdir_with_parents(folder, 0700) == 0) {
-        for (unsigned attempt = 0; attempt < 1000; ++attempt) {
-            gchar* path = g_build_filename(folder, download_file_name(suggested ? suggested : "", attempt).c_str(), nullptr);
-            int file = g_open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-            int error = errno;
-            gchar* uri = file >= 0 ? g_filename_to_uri(path, nullptr, nullptr) : nullptr;
-            if (file >= 0) {
-                close(file);
-                if (!uri)
-                    g_unlink(path);
-            }
-            g_free(path);
-            if (uri) {
-                webkit_download_set_allow_overwrite(download, TRUE);
-                webkit_download_set_destination(download, uri);
-                g_free(uri);
-                return TRUE;
-            }
-            if (file >= 0 || error != EEXIST)
-                break;
-        }
-    }
-    webkit_download_cancel(download);
-    return TRUE;
-}
-
-void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer)
-{
-    g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
 }
 
 } // namespace
@@ -150,7 +74,7 @@ base::Result<void> GtkBackend::start(const ApplicationContext& context)
             display = g_getenv("DISPLAY");
         return base::make_error(std::string("cannot open display") + (display && *display ? std::string(": ") + display : ""));
     }
-    software_rendering_ = renders_in_software(rendering_facts());
+    software_rendering_ = renders_in_software(probe_rendering());
     if (software_rendering_) {
         // Overlay scrollbars fade in and out by animation, which software rendering pays for in CPU.
         g_object_set(gtk_settings_get_default(), "gtk-overlay-scrolling", FALSE, nullptr);
@@ -207,7 +131,7 @@ WebKitWebContext* GtkBackend::web_context_for(const std::string& profile_folder,
             webkit_web_context_set_preferred_languages(context, preferred);
         }
     }
-    g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), nullptr);
+    save_downloads_in_download_folder(context);
     webkit_web_context_set_sandbox_enabled(context, TRUE);
     trust_test_certificate(context);
     register_shell_schemes(context, app);
@@ -267,7 +191,10 @@ base::Result<void> GtkBackend::create_window(const WindowSettings& settings, con
         return created.error();
     }
     GtkWidget* web_view = *created;
-    gtk_container_add(GTK_CONTAINER(window), web_view);
+    // The web view fills the window; what the shell draws over it (bars, prompts) goes on the overlay.
+    GtkWidget* overlay = gtk_overlay_new();
+    gtk_container_add(GTK_CONTAINER(overlay), web_view);
+    gtk_container_add(GTK_CONTAINER(window), overlay);
 
     ++open_windows_;
     g_signal_connect_swapped(widget, "destroy", G_CALLBACK(+[](GtkBackend* self) { self->window_destroyed(); }),

@@ -2,7 +2,7 @@
 
 #include "shell/app.hpp"
 #include "shell/gtk/web_view.hpp"
-#include "shell/page_requests.hpp"
+#include "shell/page/page_requests.hpp"
 
 #include <webkit2/webkit2.h>
 
@@ -89,7 +89,7 @@ void on_bridge_request(WebKitURISchemeRequest* request, gpointer app_pointer)
         .body = request_body(request),
     };
     respond(request, answer_bridge_request(app.bridge(), host_request,
-                                           {state->committed_address, state->window_label, state->webview_label}));
+                                           {state->committed_address, state->window_label, state->web_view_label}));
 }
 
 // The host of content the shell holds itself: files of the asset table, by path.

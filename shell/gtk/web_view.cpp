@@ -1,8 +1,8 @@
 #include "shell/gtk/web_view.hpp"
 
-#include "shell/page_requests.hpp"
+#include "shell/page/page_requests.hpp"
 #include "shell/gtk/file_drop.hpp"
-#include "shell/page_script.hpp"
+#include "shell/page/page_script.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -82,7 +82,7 @@ void on_ipc_message(WebKitUserContentManager*, WebKitJavascriptResult* result, W
     std::string message = text ? text : "";
     g_free(text);
     auto script = answer_ipc_message(state->app->bridge(), message,
-                                     {state->committed_address, state->window_label, state->webview_label});
+                                     {state->committed_address, state->window_label, state->web_view_label});
     if (script)
         webkit_web_view_evaluate_javascript(web_view, script->c_str(), static_cast<gssize>(script->size()), nullptr,
                                             nullptr, nullptr, nullptr, nullptr);

@@ -17,7 +17,7 @@ namespace shell::gtk {
 struct WebViewState {
     const App* app = nullptr;
     std::string window_label;
-    std::string webview_label;
+    std::string web_view_label;
     // The address of the document the view shows: it changes when a navigation commits, so commands a
     // page sends are judged by the page that really sent them.
     std::string committed_address;

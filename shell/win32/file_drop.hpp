@@ -3,7 +3,7 @@
 // drags that carry files into drop notices.
 #pragma once
 
-#include "shell/drop_notice.hpp"
+#include "shell/page/drop_notice.hpp"
 #include "shell/win32/com.hpp"
 
 #include <oleidl.h>

@@ -1,8 +1,8 @@
 #include "shell/win32/native_window.hpp"
 #include "shell/win32/window_procedure.hpp"
 
-#include "shell/icon_pixels.hpp"
-#include "shell/placement.hpp"
+#include "shell/win32/portable/icon_pixels.hpp"
+#include "shell/desktop/placement.hpp"
 #include "shell/win32/process_setup.hpp"
 #include "shell/win32/system_function.hpp"
 #include "shell/win32/text.hpp"

@@ -55,7 +55,7 @@ std::string describe_icon(HICON icon)
 
 } // namespace
 
-void report_environment(const WebviewEnvironment& environment)
+void report_environment(const WebViewEnvironment& environment)
 {
     const std::string none = "(none)";
     base::write_error_line("webview profile folder: " +

@@ -10,7 +10,7 @@
 namespace shell::win32 {
 
 // "webview profile folder: <path>" and "webview language: <tag>", "(none)" for a missing value.
-void report_environment(const WebviewEnvironment& environment);
+void report_environment(const WebViewEnvironment& environment);
 
 // "small icon: <width>x<height> <RGBA pixels in hex, rows top down>" or "small icon: (none)", and
 // "big icon: (none)" or "big icon: set".

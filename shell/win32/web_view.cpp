@@ -2,11 +2,11 @@
 #include "shell/win32/window_procedure.hpp"
 
 #include "shell/app.hpp"
-#include "shell/page_requests.hpp"
+#include "shell/page/page_requests.hpp"
 #include "shell/win32/environment_options.hpp"
 #include "shell/win32/process_setup.hpp"
 #include "shell/win32/text.hpp"
-#include "shell/windows_path.hpp"
+#include "shell/win32/portable/windows_path.hpp"
 
 #include <ole2.h>
 #include <shlwapi.h>
@@ -99,7 +99,7 @@ bool is_colour_setting_change(LPARAM lparam)
     return lparam != 0 && std::wstring_view(reinterpret_cast<const wchar_t*>(lparam)) == L"ImmersiveColorSet";
 }
 
-WebView::WebView(const WebviewLoader& loader, HWND parent, const App& app, const WindowSettings& settings)
+WebView::WebView(const WebViewLoader& loader, HWND parent, const App& app, const WindowSettings& settings)
     : loader_(loader), app_(app), parent_(parent), label_(settings.label), window_theme_(settings.theme)
 {
 }
@@ -135,7 +135,7 @@ base::Result<void> WebView::create_host_window()
     return {};
 }
 
-base::Result<void> WebView::start_environment(const WebviewEnvironmentRequest& request)
+base::Result<void> WebView::start_environment(const WebViewEnvironmentRequest& request)
 {
     completion_.reset();
     auto create = reinterpret_cast<decltype(&CreateCoreWebView2EnvironmentWithOptions)>(
@@ -200,8 +200,8 @@ HRESULT WebView::on_controller_created(HRESULT result, ICoreWebView2Controller* 
         completion_ = base::Result<void>(base::make_error("the window was closed"));
         return S_OK;
     }
-    const HRESULT got = controller_->get_CoreWebView2(webview_.put());
-    if (FAILED(got) || !webview_ || FAILED(webview_->get_Settings(settings_.put())) || !settings_) {
+    const HRESULT got = controller_->get_CoreWebView2(web_view_.put());
+    if (FAILED(got) || !web_view_ || FAILED(web_view_->get_Settings(settings_.put())) || !settings_) {
         close();
         completion_ = base::Result<void>(base::make_error(describe_error(FAILED(got) ? got : E_NOINTERFACE)));
         return S_OK;
@@ -230,9 +230,9 @@ void WebView::post_quit(int exit_code) { PostQuitMessage(exit_code); }
 
 base::Result<void> WebView::set_colour_scheme(Theme scheme)
 {
-    if (!webview_)
+    if (!web_view_)
         return base::make_error("the window was closed");
-    auto with_profile = webview_.as<ICoreWebView2_13>(IID_ICoreWebView2_13);
+    auto with_profile = web_view_.as<ICoreWebView2_13>(IID_ICoreWebView2_13);
     // A runtime older than profiles follows the system's colours by itself.
     if (!with_profile)
         return {};
@@ -244,11 +244,11 @@ base::Result<void> WebView::set_colour_scheme(Theme scheme)
                  "the preferred colour scheme could not be set");
 }
 
-base::Result<void> WebView::apply(const WebviewSetting& setting)
+base::Result<void> WebView::apply(const WebViewSetting& setting)
 {
     if (!settings_)
         return base::make_error("the window was closed");
-    using Kind = WebviewSetting::Kind;
+    using Kind = WebViewSetting::Kind;
     const BOOL on = setting.on ? TRUE : FALSE;
     HRESULT result = S_OK;
     // Settings of later interfaces are left alone on a runtime that has not got them.
@@ -294,18 +294,18 @@ base::Result<void> WebView::apply(const WebviewSetting& setting)
     return check(result, "the web view's setting \"" + std::string(setting_name(setting.kind)) + "\" could not be applied");
 }
 
-base::Result<void> WebView::subscribe(WebviewEvent event)
+base::Result<void> WebView::subscribe(WebViewEvent event)
 {
-    if (!webview_)
+    if (!web_view_)
         return base::make_error("the window was closed");
     // The handlers act only while the web view is alive; close() ends the events before it goes.
     std::weak_ptr<int> alive = alive_;
     EventRegistrationToken token{};
     switch (event) {
-    case WebviewEvent::window_close_requested:
+    case WebViewEvent::window_close_requested:
         // A page that closes its window takes only the web view with it; the window stays until the
         // user closes it. The web view goes once the runtime is out of this event.
-        return check(webview_->add_WindowCloseRequested(
+        return check(web_view_->add_WindowCloseRequested(
                          make_handler<ICoreWebView2WindowCloseRequestedEventHandler>(
                              IID_ICoreWebView2WindowCloseRequestedEventHandler,
                              [this, alive](ICoreWebView2*, IUnknown*) {
@@ -316,17 +316,17 @@ base::Result<void> WebView::subscribe(WebviewEvent event)
                              .get(),
                          &token),
                      "the web view's close requests could not be followed");
-    case WebviewEvent::navigation_starting:
+    case WebViewEvent::navigation_starting:
         // Navigations proceed in the window, to any site.
-        return check(webview_->add_NavigationStarting(
+        return check(web_view_->add_NavigationStarting(
                          make_handler<ICoreWebView2NavigationStartingEventHandler>(
                              IID_ICoreWebView2NavigationStartingEventHandler,
                              [](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*) { return S_OK; })
                              .get(),
                          &token),
                      "the web view's navigations could not be followed");
-    case WebviewEvent::new_window_requested:
-        return check(webview_->add_NewWindowRequested(
+    case WebViewEvent::new_window_requested:
+        return check(web_view_->add_NewWindowRequested(
                          make_handler<ICoreWebView2NewWindowRequestedEventHandler>(
                              IID_ICoreWebView2NewWindowRequestedEventHandler,
                              [this, alive](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
@@ -335,12 +335,12 @@ base::Result<void> WebView::subscribe(WebviewEvent event)
                              .get(),
                          &token),
                      "the web view's new-window requests could not be followed");
-    case WebviewEvent::download_starting: {
-        auto webview4 = webview_.as<ICoreWebView2_4>(IID_ICoreWebView2_4);
+    case WebViewEvent::download_starting: {
+        auto web_view4 = web_view_.as<ICoreWebView2_4>(IID_ICoreWebView2_4);
         // A runtime older than the event keeps its own handling of downloads.
-        if (!webview4)
+        if (!web_view4)
             return {};
-        return check(webview4->add_DownloadStarting(
+        return check(web_view4->add_DownloadStarting(
                          make_handler<ICoreWebView2DownloadStartingEventHandler>(
                              IID_ICoreWebView2DownloadStartingEventHandler,
                              [this, alive](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) {
@@ -350,8 +350,8 @@ base::Result<void> WebView::subscribe(WebviewEvent event)
                          &token),
                      "the web view's downloads could not be followed");
     }
-    case WebviewEvent::web_message_received:
-        return check(webview_->add_WebMessageReceived(
+    case WebViewEvent::web_message_received:
+        return check(web_view_->add_WebMessageReceived(
                          make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
                              IID_ICoreWebView2WebMessageReceivedEventHandler,
                              [this, alive](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
@@ -360,8 +360,8 @@ base::Result<void> WebView::subscribe(WebviewEvent event)
                              .get(),
                          &token),
                      "the web view's messages could not be followed");
-    case WebviewEvent::web_resource_requested:
-        return check(webview_->add_WebResourceRequested(
+    case WebViewEvent::web_resource_requested:
+        return check(web_view_->add_WebResourceRequested(
                          make_handler<ICoreWebView2WebResourceRequestedEventHandler>(
                              IID_ICoreWebView2WebResourceRequestedEventHandler,
                              [this, alive](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
@@ -376,10 +376,10 @@ base::Result<void> WebView::subscribe(WebviewEvent event)
 
 base::Result<void> WebView::add_page_script(std::string_view script)
 {
-    if (!webview_)
+    if (!web_view_)
         return base::make_error("the window was closed");
     const std::wstring text = to_utf16(script);
-    return check(webview_->AddScriptToExecuteOnDocumentCreated(
+    return check(web_view_->AddScriptToExecuteOnDocumentCreated(
                      text.c_str(), make_handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
                                        IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
                                        [](HRESULT, LPCWSTR) { return S_OK; })
@@ -389,19 +389,19 @@ base::Result<void> WebView::add_page_script(std::string_view script)
 
 base::Result<void> WebView::add_resource_filter(std::string_view pattern)
 {
-    if (!webview_)
+    if (!web_view_)
         return base::make_error("the window was closed");
     const std::wstring text = to_utf16(pattern);
-    return check(webview_->AddWebResourceRequestedFilter(text.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
+    return check(web_view_->AddWebResourceRequestedFilter(text.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
                  "the requests to " + std::string(pattern) + " could not be intercepted");
 }
 
 base::Result<void> WebView::navigate(std::string_view address)
 {
-    if (!webview_)
+    if (!web_view_)
         return base::make_error("the window was closed");
     const std::wstring text = to_utf16(address);
-    return check(webview_->Navigate(text.c_str()), "the page " + std::string(address) + " could not be opened");
+    return check(web_view_->Navigate(text.c_str()), "the page " + std::string(address) + " could not be opened");
 }
 
 base::Result<void> WebView::set_visible(bool visible)
@@ -420,7 +420,7 @@ base::Result<void> WebView::focus()
 
 base::Result<void> WebView::take_file_drops()
 {
-    if (host_ == nullptr || !webview_)
+    if (host_ == nullptr || !web_view_)
         return base::make_error("the window was closed");
     std::weak_ptr<int> alive = alive_;
     drop_target_ = DropTarget::make(host_, [this, alive](const DropNotice& notice) {
@@ -516,10 +516,10 @@ HRESULT WebView::on_web_resource_requested(ICoreWebView2WebResourceRequestedEven
 
 void WebView::run_script(const std::string& script)
 {
-    if (!webview_)
+    if (!web_view_)
         return;
     const std::wstring text = to_utf16(script);
-    webview_->ExecuteScript(text.c_str(), make_handler<ICoreWebView2ExecuteScriptCompletedHandler>(
+    web_view_->ExecuteScript(text.c_str(), make_handler<ICoreWebView2ExecuteScriptCompletedHandler>(
                                               IID_ICoreWebView2ExecuteScriptCompletedHandler,
                                               [](HRESULT, LPCWSTR) { return S_OK; })
                                               .get());
@@ -528,7 +528,7 @@ void WebView::run_script(const std::string& script)
 std::string WebView::source() const
 {
     TaskMemText address;
-    if (!webview_ || FAILED(webview_->get_Source(address.put())))
+    if (!web_view_ || FAILED(web_view_->get_Source(address.put())))
         return {};
     return address.utf8();
 }
@@ -559,7 +559,7 @@ void WebView::parent_focused()
 void WebView::system_colours_changed()
 {
     // The window's own theme, when it has one, stays.
-    if (webview_)
+    if (web_view_)
         (void)set_colour_scheme(preferred_colour_scheme(window_theme_, system_app_theme()));
 }
 
@@ -576,7 +576,7 @@ void WebView::close()
     if (controller_)
         controller_->Close();
     settings_.reset();
-    webview_.reset();
+    web_view_.reset();
     controller_.reset();
     environment_.reset();
 }

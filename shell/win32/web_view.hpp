@@ -1,11 +1,11 @@
-// A window's WebView2 web view: the steps of shell/webview_creation.hpp carried out on the runtime,
+// A window's WebView2 web view: the steps of shell/win32/portable/web_view_creation.hpp carried out on the runtime,
 // and then the page's requests, downloads, new windows and dropped files handled as on Linux.
 #pragma once
 
-#include "shell/webview_creation.hpp"
+#include "shell/win32/portable/web_view_creation.hpp"
 #include "shell/win32/com.hpp"
 #include "shell/win32/file_drop.hpp"
-#include "shell/win32/webview_runtime.hpp"
+#include "shell/win32/web_view_runtime.hpp"
 
 #include <WebView2.h>
 #include <windows.h>
@@ -27,23 +27,23 @@ std::optional<Theme> system_app_theme();
 // Whether a WM_SETTINGCHANGE message says the system's colours changed.
 bool is_colour_setting_change(LPARAM lparam);
 
-class WebView final : public WebviewRuntime {
+class WebView final : public WebViewRuntime {
 public:
     // The web view fills the client area of `parent`; its page's commands go to the application's bridge.
-    WebView(const WebviewLoader& loader, HWND parent, const App& app, const WindowSettings& settings);
+    WebView(const WebViewLoader& loader, HWND parent, const App& app, const WindowSettings& settings);
     WebView(const WebView&) = delete;
     WebView& operator=(const WebView&) = delete;
     ~WebView() override;
 
     base::Result<void> create_host_window() override;
-    base::Result<void> start_environment(const WebviewEnvironmentRequest& request) override;
+    base::Result<void> start_environment(const WebViewEnvironmentRequest& request) override;
     base::Result<void> start_controller() override;
     std::optional<base::Result<void>> completion() const override { return completion_; }
     MessageTurn run_one_message() override;
     void post_quit(int exit_code) override;
     base::Result<void> set_colour_scheme(Theme scheme) override;
-    base::Result<void> apply(const WebviewSetting& setting) override;
-    base::Result<void> subscribe(WebviewEvent event) override;
+    base::Result<void> apply(const WebViewSetting& setting) override;
+    base::Result<void> subscribe(WebViewEvent event) override;
     base::Result<void> add_page_script(std::string_view script) override;
     base::Result<void> add_resource_filter(std::string_view pattern) override;
     base::Result<void> navigate(std::string_view address) override;
@@ -73,7 +73,7 @@ private:
     HRESULT on_web_message_received(ICoreWebView2WebMessageReceivedEventArgs* args);
     HRESULT on_web_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* args);
 
-    const WebviewLoader& loader_;
+    const WebViewLoader& loader_;
     const App& app_;
     HWND parent_;
     HWND host_ = nullptr;
@@ -87,7 +87,7 @@ private:
 
     ComPtr<ICoreWebView2Environment> environment_;
     ComPtr<ICoreWebView2Controller> controller_;
-    ComPtr<ICoreWebView2> webview_;
+    ComPtr<ICoreWebView2> web_view_;
     ComPtr<ICoreWebView2Settings> settings_;
     ComPtr<DropTarget> drop_target_;
     std::vector<HWND> drop_windows_;

@@ -2,9 +2,9 @@
 
 #include "base/fatal.hpp"
 #include "shell/app.hpp"
-#include "shell/profile_folder.hpp"
-#include "shell/runtime_missing_dialog.hpp"
-#include "shell/webview_language.hpp"
+#include "shell/desktop/profile_folder.hpp"
+#include "shell/win32/portable/runtime_missing_dialog.hpp"
+#include "shell/desktop/web_view_language.hpp"
 #include "shell/win32/native_window.hpp"
 #include "shell/win32/process_setup.hpp"
 #include "shell/win32/text.hpp"
@@ -42,9 +42,9 @@ std::string user_ui_locale_name()
     return {};
 }
 
-WebviewEnvironment webview_environment(const ApplicationContext& context)
+WebViewEnvironment web_view_environment(const ApplicationContext& context)
 {
-    WebviewEnvironment environment;
+    WebViewEnvironment environment;
     if (auto base = local_app_data())
         environment.profile_folder = join_profile_folder(*base, context.config.identifier);
     environment.language = windows_locale_language(user_ui_locale_name());
@@ -74,10 +74,10 @@ base::Result<void> Win32Backend::start(const ApplicationContext& context)
     if (options_.assume_runtime) {
         runtime_present_ = true;
     } else {
-        loader_ = WebviewLoader::load();
+        loader_ = WebViewLoader::load();
         runtime_present_ = loader_.available_runtime_version().has_value();
     }
-    environment_ = webview_environment(context);
+    environment_ = web_view_environment(context);
     if (options_.environment_ready)
         options_.environment_ready(environment_);
 
@@ -106,7 +106,7 @@ base::Result<void> Win32Backend::create_window(const WindowSettings& settings, c
 {
     if (!runtime_present_) {
         show_runtime_missing_dialog();
-        return base::make_error(std::string(webview_runtime_missing_error));
+        return base::make_error(std::string(web_view_runtime_missing_error));
     }
     const ApplicationContext& context = app.context();
     auto address = resolve_page_address(settings.url, context.config);
@@ -121,7 +121,7 @@ base::Result<void> Win32Backend::create_window(const WindowSettings& settings, c
         // creation waits for the runtime, it goes without ending the loop, and the creation fails.
         WebView& web_view = (*window)->attach_web_view(
             std::make_unique<WebView>(loader_, (*window)->handle(), app, settings));
-        const WebviewSources sources{
+        const WebViewSources sources{
             .address = address->href(),
             .bridge_key = app.bridge().key().text(),
             .freeze_prototype = context.config.app.security.freeze_prototype,
@@ -129,7 +129,7 @@ base::Result<void> Win32Backend::create_window(const WindowSettings& settings, c
             .language = environment_.language,
             .system_theme = system_app_theme(),
         };
-        if (auto created = create_webview(web_view, plan_webview_creation(settings, sources)); !created)
+        if (auto created = create_web_view(web_view, plan_web_view_creation(settings, sources)); !created)
             return created.error();
     }
     windows_.push_back(std::move(window).value());

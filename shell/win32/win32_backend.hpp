@@ -3,7 +3,7 @@
 #pragma once
 
 #include "shell/backend.hpp"
-#include "shell/win32/webview_runtime.hpp"
+#include "shell/win32/web_view_runtime.hpp"
 
 #include <windows.h>
 
@@ -19,7 +19,7 @@ namespace shell::win32 {
 class NativeWindow;
 
 // What the web-view runtime's environment is created with.
-struct WebviewEnvironment {
+struct WebViewEnvironment {
     std::optional<std::filesystem::path> profile_folder;
     std::optional<std::string> language;
 };
@@ -31,7 +31,7 @@ struct BackendOptions {
     // Fill each window with a web view; without one a window opens bare, where no runtime could serve it.
     bool web_view = true;
     // Told, once the shell has started, what the runtime's environment will be given.
-    std::function<void(const WebviewEnvironment&)> environment_ready;
+    std::function<void(const WebViewEnvironment&)> environment_ready;
     // Told about each native window once it is shown.
     std::function<void(HWND)> window_created;
 };
@@ -53,9 +53,9 @@ public:
 private:
     BackendOptions options_;
     bool in_apartment_ = false;
-    WebviewLoader loader_;
+    WebViewLoader loader_;
     bool runtime_present_ = false;
-    WebviewEnvironment environment_;
+    WebViewEnvironment environment_;
     std::vector<std::unique_ptr<NativeWindow>> windows_;
 };
 

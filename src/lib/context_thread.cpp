@@ -1,6 +1,6 @@
 #include "src/lib/context_thread.hpp"
 
-#include "context/application_context.hpp"
+#include "context/build_application_context.hpp"
 
 #include <string>
 #include <utility>

@@ -8,7 +8,7 @@
 //  - a URL under a frontend location equal to itself is local unless its path is opaque, and a remote
 //    origin carries the URL it was classified from.
 
-#include "shell/access_table.hpp"
+#include "shell/page/access/access_table.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // bridge's handling of the command with the real key or the page's own, from local and remote pages.
 // Anything may be refused; nothing may crash, and every answer must be well-formed JSON.
 #include "base/json/json.hpp"
-#include "shell/bridge/bridge.hpp"
-#include "shell/bridge/command.hpp"
-#include "shell/bridge/ipc_message.hpp"
+#include "shell/page/bridge/bridge.hpp"
+#include "shell/page/bridge/command.hpp"
+#include "shell/page/bridge/ipc_message.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                          .key = real_key ? bridge().key().text() : message->key,
                                          .origin = origin,
                                          .window_label = "main",
-                                         .webview_label = "main",
+                                         .web_view_label = "main",
                                          .headers = message->headers,
                                          .payload = message->payload_json};
             auto answer = bridge().handle(request);

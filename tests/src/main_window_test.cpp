@@ -1,4 +1,4 @@
-#include "context/application_context.hpp"
+#include "context/build_application_context.hpp"
 #include "shell/headless/recording_backend.hpp"
 #include "src/lib/context_thread.hpp"
 #include "src/lib/main_window.hpp"

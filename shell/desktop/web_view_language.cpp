@@ -1,0 +1,33 @@
+#include "shell/desktop/web_view_language.hpp"
+
+namespace shell {
+
+std::optional<std::string> windows_locale_language(std::string_view locale_name)
+{
+    std::string_view tag = locale_name.substr(0, locale_name.find('_'));
+    if (tag.empty())
+        return std::nullopt;
+    return std::string(tag);
+}
+
+
+std::optional<std::string> posix_locale_language(std::string_view name)
+{
+    name = name.substr(0, name.find_first_of(".@"));
+    if (name.empty() || name == "C" || name == "POSIX")
+        return std::nullopt;
+    std::string tag;
+    for (char c : name) {
+        bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        bool digit = c >= '0' && c <= '9';
+        if (c == '_' || c == '-')
+            tag.push_back('-');
+        else if (letter || digit)
+            tag.push_back(c);
+        else
+            return std::nullopt;
+    }
+    return tag;
+}
+
+} // namespace shell

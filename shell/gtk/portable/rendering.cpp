@@ -1,0 +1,24 @@
+#include "shell/gtk/portable/rendering.hpp"
+
+#include <string>
+
+namespace shell {
+
+bool renders_in_software(const RenderingFacts& facts)
+{
+    return facts.software_forced || !facts.gpu_render_node || facts.display_direct_rendering == false;
+}
+
+bool software_rendering_forced(const char* libgl_always_software, const char* gallium_driver)
+{
+    std::string_view always = libgl_always_software ? libgl_always_software : "";
+    std::string_view driver = gallium_driver ? gallium_driver : "";
+    return (!always.empty() && always != "0" && always != "false") || driver == "llvmpipe" || driver == "softpipe";
+}
+
+bool is_gpu_driver(std::string_view driver_name)
+{
+    return !driver_name.empty() && driver_name != "vgem" && driver_name != "vkms";
+}
+
+} // namespace shell

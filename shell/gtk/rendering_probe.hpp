@@ -1,0 +1,11 @@
+// What the machine and the display offer for rendering, read for the portable rendering decision.
+#pragma once
+
+#include "shell/gtk/portable/rendering.hpp"
+
+namespace shell::gtk {
+
+// Every check is cheap: a look at the render nodes and at most one round trip to the display server.
+RenderingFacts probe_rendering();
+
+} // namespace shell::gtk

@@ -1,0 +1,163 @@
+#include "shell/page/page_requests.hpp"
+
+#include "base/url/percent_encoding.hpp"
+#include "base/url/url.hpp"
+#include "shell/page/bridge/ipc_message.hpp"
+
+#include <algorithm>
+
+namespace shell {
+
+namespace {
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+bool same_ascii_case_insensitive(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+}
+
+// The address's path without its leading "/", percent-decoded.
+std::string decoded_path(const base::Url& address)
+{
+    std::string path = address.pathname();
+    return base::percent_decode(std::string_view(path).substr(path.empty() ? 0 : 1));
+}
+
+} // namespace
+
+std::optional<std::string_view> find_header(const HeaderList& headers, std::string_view name)
+{
+    for (const auto& [header, value] : headers)
+        if (same_ascii_case_insensitive(header, name))
+            return value;
+    return std::nullopt;
+}
+
+std::optional<HostResponse> answer_bridge_request(const Bridge& bridge, const HostRequest& request,
+                                                  const RequestingPage& page)
+{
+    // Answers go only to the page that asked; its origin is the only one allowed to read them.
+    HeaderList cors{{"Access-Control-Allow-Origin", std::string(find_header(request.headers, "Origin").value_or("null"))},
+                    {"Vary", "Origin"}};
+
+    if (request.method == "OPTIONS") {
+        cors.emplace_back("Access-Control-Allow-Methods", "POST");
+        cors.emplace_back("Access-Control-Allow-Headers",
+                          std::string(find_header(request.headers, "Access-Control-Request-Headers").value_or("")));
+        return HostResponse{204, "No Content", std::nullopt, std::move(cors), {}};
+    }
+
+    auto address = base::parse_url(request.address);
+    auto origin = base::parse_url(page.address);
+    if (!address || !origin || !request.body)
+        return std::nullopt;
+    InvokeRequest invoke{
+        .command = decoded_path(*address),
+        .key = std::string(find_header(request.headers, "Ipc-Key").value_or("")),
+        .origin = std::move(origin).value(),
+        .window_label = page.window_label,
+        .web_view_label = page.web_view_label,
+        .headers = request.headers,
+        .payload = *request.body,
+    };
+    auto answer = bridge.handle(invoke);
+    if (!answer)
+        return std::nullopt;
+    if (answer->ok)
+        return HostResponse{200, "OK", "application/json", std::move(cors), std::move(answer->value_json)};
+    return HostResponse{400, "Bad Request", "application/json", std::move(cors), std::move(answer->value_json)};
+}
+
+std::optional<HostResponse> answer_local_content_request(const AssetProvider& assets, std::string_view address)
+{
+    auto parsed = base::parse_url(address);
+    if (!parsed)
+        return std::nullopt;
+    auto bytes = assets.get(decoded_path(*parsed));
+    if (!bytes)
+        return std::nullopt;
+    return HostResponse{200, "OK", "application/octet-stream", {}, std::string(bytes->begin(), bytes->end())};
+}
+
+std::optional<std::string> answer_ipc_message(const Bridge& bridge, std::string_view message,
+                                              const RequestingPage& page)
+{
+    auto parsed = parse_ipc_message(message);
+    if (!parsed)
+        return std::nullopt;
+    auto origin = base::parse_url(page.address);
+    if (!origin)
+        return std::nullopt;
+    InvokeRequest request{
+        .command = std::move(parsed->command),
+        .key = std::move(parsed->key),
+        .origin = std::move(origin).value(),
+        .window_label = page.window_label,
+        .web_view_label = page.web_view_label,
+        .headers = std::move(parsed->headers),
+        .payload = std::move(parsed->payload_json),
+    };
+    auto answer = bridge.handle(request);
+    if (!answer)
+        return std::nullopt;
+    return settle_script(answer->ok ? parsed->callback : parsed->error, answer->value_json);
+}
+
+ShellHost shell_host_of(std::string_view address, SchemeStyle style)
+{
+    auto parsed = base::parse_url(address);
+    if (!parsed)
+        return ShellHost::none;
+    // The host's own address, parsed the same way, so that only letter case and the like may differ.
+    for (auto [scheme, host] : {std::pair{bridge_scheme, ShellHost::bridge},
+                                std::pair{local_content_scheme, ShellHost::local_content}}) {
+        auto own = base::parse_url(shell_scheme_address(scheme, style));
+        if (own && parsed->scheme() == own->scheme() && parsed->host() == own->host() &&
+            parsed->username().empty() && parsed->password().empty())
+            return host;
+    }
+    return ShellHost::none;
+}
+
+std::vector<std::string> shell_host_filters()
+{
+    return {shell_scheme_address(bridge_scheme, SchemeStyle::http_host) + "*",
+            shell_scheme_address(local_content_scheme, SchemeStyle::http_host) + "*"};
+}
+
+HostResponse refused_response() { return HostResponse{404, "Not Found", std::nullopt, {}, {}}; }
+
+std::string header_block(const HostResponse& response)
+{
+    std::string block;
+    auto add = [&](std::string_view name, std::string_view value) {
+        if (!block.empty())
+            block += "\r\n";
+        block.append(name).append(": ").append(value);
+    };
+    if (response.content_type)
+        add("Content-Type", *response.content_type);
+    for (const auto& [name, value] : response.headers)
+        add(name, value);
+    return block;
+}
+
+std::optional<std::string> read_request_body(const ReadBodyPiece& read)
+{
+    std::string body;
+    char buffer[16384];
+    for (;;) {
+        auto got = read(buffer, sizeof buffer);
+        if (!got || *got > sizeof buffer)
+            return std::nullopt;
+        if (*got == 0)
+            return body;
+        body.append(buffer, *got);
+        if (body.size() > max_ipc_message_bytes)
+            return std::nullopt;
+    }
+}
+
+} // namespace shell
