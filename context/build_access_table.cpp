@@ -12,10 +12,13 @@ namespace {
 
 // The permission catalogue: every command of each core service, in name order, and the commands
 // whose allow- rules make up the service's default group, in group order. Each command gets an
-// "allow-" and a "deny-" rule named after it with "_" written as "-".
+// "allow-" and a "deny-" rule named after it with "_" written as "-". The client is required to carry
+// this catalogue whole, though nothing reads it yet: the bridge grants only what `allowed` lists.
 
 using Names = std::span<const std::string_view>;
 
+// The lists stay packed as they are, one service's names in a block.
+// clang-format off
 constexpr std::string_view app_commands[] = {
     "app_hide", "app_show", "bundle_type", "default_window_icon", "fetch_data_store_identifiers", "identifier",
     "name", "register_listener", "remove_data_store", "remove_listener", "set_app_theme", "set_dock_visibility",
@@ -119,6 +122,7 @@ constexpr std::string_view core_defaults[] = {
     "core:path:default", "core:event:default", "core:window:default", "core:webview:default", "core:app:default",
     "core:image:default", "core:resources:default", "core:menu:default", "core:tray:default",
 };
+// clang-format on
 
 constexpr bool names(Names list, std::string_view name)
 {
