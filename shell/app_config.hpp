@@ -1,7 +1,7 @@
 // The configuration tree the shell is started with: identity, app, build and packaging sections and
 // the plug-in settings. Plain records; a program fills them once at build time and the shell only reads.
 // The tree is carried whole as the program is required to carry it, though the shell reads only a few
-// of its fields so far (the window, the dashboard and the identity); the rest is kept, not dead.
+// of its fields so far; the rest is kept on purpose.
 #pragma once
 
 #include "base/url/url.hpp"
