@@ -74,7 +74,7 @@ if(KORVELLE_SHELL_BACKEND STREQUAL "gtk")
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
     set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop client for the Korvelle dashboard")
     string(CONCAT CPACK_PACKAGE_DESCRIPTION
-        "Korvelle shows the Korvelle dashboard, ${KORVELLE_DASHBOARD_URL},\n"
+        "Korvelle shows the Korvelle dashboard, ${KORVELLE_DASHBOARD_ADDRESS},\n"
         "in a window of its own. It keeps its browser profile between runs, so a\n"
         "login survives a restart.\n"
         "\n"

@@ -4,6 +4,7 @@
 #include "context/build_access_table.hpp"
 #include "context/build_constants.hpp"
 #include "context/default_window_icon.hpp"
+#include "context/version.hpp"
 
 #include <memory>
 #include <string>
@@ -14,7 +15,7 @@ namespace korvelle {
 namespace {
 
 constexpr std::string_view product_name = "Korvelle";
-constexpr std::string_view version_text = "0.1.1";
+constexpr std::string_view version_text = KORVELLE_VERSION_TEXT;
 constexpr std::string_view authors = "Korvelle";
 constexpr std::string_view description = "Application desktop Korvelle";
 constexpr std::string_view package_name = "korvelle";
@@ -39,8 +40,9 @@ shell::AppSection app_section()
 shell::BuildSection build_section()
 {
     shell::BuildSection build;
-    build.dev_address = parse_address(build::frontend_location);
-    build.frontend_location = parse_address(build::frontend_location);
+    // Both are the dashboard address; parsed, it gains its root path "/".
+    build.dev_address = parse_address(build::dashboard_address);
+    build.frontend_location = parse_address(build::dashboard_address);
     return build;
 }
 

@@ -8,8 +8,8 @@ namespace korvelle::build {
 
 // The dashboard's https origin, scheme and host only, without a final "/".
 extern const std::string_view dashboard_address;
-// The same address with its final "/", as the configuration records it.
-extern const std::string_view frontend_location;
+// The address text the setup hook parses: the dashboard address, but for test builds that override it.
+extern const std::string_view setup_hook_address;
 // The reverse-domain application identifier.
 extern const std::string_view identifier;
 

@@ -12,7 +12,7 @@ App::App(Backend& backend, ApplicationContext context, BridgeKey bridge_key)
     : backend_(backend), context_(std::move(context)),
       bridge_(std::move(context_.access_table),
               origin_rules_for(context_.config.build,
-                               {std::string(bridge_scheme), std::string(local_content_scheme)}),
+                               {std::string(bridge_scheme), std::string(asset_scheme)}),
               std::move(bridge_key))
 {
 }

@@ -2,6 +2,7 @@
 // encoding, and the ASCII classes the WHATWG URL Standard names.
 #pragma once
 
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
 
 #include <string>
@@ -16,12 +17,13 @@ inline constexpr char32_t replacement_character = 0xFFFD;
 std::u32string decode_utf8(std::string_view bytes);
 
 using base::append_utf8;
+using base::ascii_lower;
+using base::is_ascii_alpha;
 
 // decode_utf8 and back: valid UTF-8 text with the same U+FFFD replacements.
 std::string to_valid_utf8(std::string_view bytes);
 
 constexpr bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
-constexpr bool is_ascii_alpha(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 constexpr bool is_ascii_alphanumeric(char32_t c) { return is_ascii_digit(c) || is_ascii_alpha(c); }
 constexpr bool is_ascii_hex_digit(char32_t c)
 {
@@ -31,6 +33,5 @@ constexpr int hex_value(char32_t c)
 {
     return is_ascii_digit(c) ? static_cast<int>(c - '0') : static_cast<int>((c | 0x20) - 'a' + 10);
 }
-constexpr char32_t ascii_lower(char32_t c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
 } // namespace base::url_detail

@@ -92,11 +92,11 @@ void on_bridge_request(WebKitURISchemeRequest* request, gpointer app_pointer)
                                            {state->committed_address, state->window_label, state->web_view_label}));
 }
 
-// The host of content the shell holds itself: files of the asset table, by path.
-void on_local_content_request(WebKitURISchemeRequest* request, gpointer app_pointer)
+// The asset host: files of the asset table, by path.
+void on_asset_request(WebKitURISchemeRequest* request, gpointer app_pointer)
 {
     const auto& app = *static_cast<const App*>(app_pointer);
-    respond(request, answer_local_content_request(*app.context().assets, webkit_uri_scheme_request_get_uri(request)));
+    respond(request, answer_asset_request(*app.context().assets, webkit_uri_scheme_request_get_uri(request)));
 }
 
 } // namespace
@@ -105,9 +105,9 @@ void register_shell_schemes(WebKitWebContext* context, const App& app)
 {
     auto* app_pointer = const_cast<App*>(&app);
     std::string bridge(bridge_scheme);
-    std::string local(local_content_scheme);
+    std::string local(asset_scheme);
     webkit_web_context_register_uri_scheme(context, bridge.c_str(), on_bridge_request, app_pointer, nullptr);
-    webkit_web_context_register_uri_scheme(context, local.c_str(), on_local_content_request, app_pointer, nullptr);
+    webkit_web_context_register_uri_scheme(context, local.c_str(), on_asset_request, app_pointer, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     for (const std::string& scheme : {bridge, local}) {
         webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());

@@ -1,5 +1,5 @@
-// The address schemes the shell serves itself: the command bridge, and content the shell holds. Their
-// requests never reach the network.
+// The address schemes the shell serves itself: the command bridge, and the asset host with the files the
+// shell holds. Their requests never reach the network.
 #pragma once
 
 #include <string>
@@ -8,7 +8,7 @@
 namespace shell {
 
 inline constexpr std::string_view bridge_scheme = "ipc";
-inline constexpr std::string_view local_content_scheme = "asset";
+inline constexpr std::string_view asset_scheme = "asset";
 
 // How a platform reaches them: Windows intercepts plain http requests to NAME.localhost; WebKitGTK
 // cannot intercept an http host, so there they are schemes of their own, NAME://localhost/.

@@ -4,19 +4,9 @@
 #include "base/url/url.hpp"
 #include "shell/page/bridge/ipc_message.hpp"
 
-#include <algorithm>
-
 namespace shell {
 
 namespace {
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
-
-bool same_ascii_case_insensitive(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
-}
 
 // The address's path without its leading "/", percent-decoded.
 std::string decoded_path(const base::Url& address)
@@ -26,14 +16,6 @@ std::string decoded_path(const base::Url& address)
 }
 
 } // namespace
-
-std::optional<std::string_view> find_header(const HeaderList& headers, std::string_view name)
-{
-    for (const auto& [header, value] : headers)
-        if (same_ascii_case_insensitive(header, name))
-            return value;
-    return std::nullopt;
-}
 
 std::optional<HostResponse> answer_bridge_request(const Bridge& bridge, const HostRequest& request,
                                                   const RequestingPage& page)
@@ -70,7 +52,7 @@ std::optional<HostResponse> answer_bridge_request(const Bridge& bridge, const Ho
     return HostResponse{400, "Bad Request", "application/json", std::move(cors), std::move(answer->value_json)};
 }
 
-std::optional<HostResponse> answer_local_content_request(const AssetProvider& assets, std::string_view address)
+std::optional<HostResponse> answer_asset_request(const AssetProvider& assets, std::string_view address)
 {
     auto parsed = base::parse_url(address);
     if (!parsed)
@@ -112,7 +94,7 @@ ShellHost shell_host_of(std::string_view address, SchemeStyle style)
         return ShellHost::none;
     // The host's own address, parsed the same way, so that only letter case and the like may differ.
     for (auto [scheme, host] : {std::pair{bridge_scheme, ShellHost::bridge},
-                                std::pair{local_content_scheme, ShellHost::local_content}}) {
+                                std::pair{asset_scheme, ShellHost::asset}}) {
         auto own = base::parse_url(shell_scheme_address(scheme, style));
         if (own && parsed->scheme() == own->scheme() && parsed->host() == own->host() &&
             parsed->username().empty() && parsed->password().empty())
@@ -124,7 +106,7 @@ ShellHost shell_host_of(std::string_view address, SchemeStyle style)
 std::vector<std::string> shell_host_filters()
 {
     return {shell_scheme_address(bridge_scheme, SchemeStyle::http_host) + "*",
-            shell_scheme_address(local_content_scheme, SchemeStyle::http_host) + "*"};
+            shell_scheme_address(asset_scheme, SchemeStyle::http_host) + "*"};
 }
 
 HostResponse refused_response() { return HostResponse{404, "Not Found", std::nullopt, {}, {}}; }

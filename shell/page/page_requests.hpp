@@ -1,9 +1,10 @@
 // What pages ask of the shell besides navigating: commands through the bridge host or the `ipc`
-// channel, and files from the local-content host. Requests and answers are plain data here, so every
+// channel, and files from the asset host. Requests and answers are plain data here, so every
 // backend takes them in and hands them back the same way; a backend only converts to and from its
 // engine's types.
 #pragma once
 
+#include "base/http_headers.hpp"
 #include "shell/asset_provider.hpp"
 #include "shell/page/bridge/bridge.hpp"
 #include "shell/page/own_schemes.hpp"
@@ -18,10 +19,8 @@
 
 namespace shell {
 
-using HeaderList = std::vector<std::pair<std::string, std::string>>;
-
-// The value of the first header called `name`, compared without regard to ASCII case.
-std::optional<std::string_view> find_header(const HeaderList& headers, std::string_view name);
+using base::find_header;
+using base::HeaderList;
 
 // The web view a request came from, as the shell knows it.
 struct RequestingPage {
@@ -57,9 +56,9 @@ struct HostResponse {
 std::optional<HostResponse> answer_bridge_request(const Bridge& bridge, const HostRequest& request,
                                                   const RequestingPage& page);
 
-// The local-content host: the asset table's file at the address's path, percent-decoded, without its
+// The asset host: the asset table's file at the address's path, percent-decoded, without its
 // leading "/". Nothing when there is no such file.
-std::optional<HostResponse> answer_local_content_request(const AssetProvider& assets, std::string_view address);
+std::optional<HostResponse> answer_asset_request(const AssetProvider& assets, std::string_view address);
 
 // A message through the `ipc` channel: the script that settles the page's call, or nothing when the
 // message is malformed, the page's address unusable or the request dropped.
@@ -67,7 +66,7 @@ std::optional<std::string> answer_ipc_message(const Bridge& bridge, std::string_
                                               const RequestingPage& page);
 
 // Which of the shell's hosts an address is on, for a platform addressing them in `style`.
-enum class ShellHost { none, bridge, local_content };
+enum class ShellHost { none, bridge, asset };
 ShellHost shell_host_of(std::string_view address, SchemeStyle style);
 
 // The address patterns a platform that intercepts plain http requests to the shell's hosts

@@ -504,8 +504,8 @@ HRESULT WebView::on_web_resource_requested(ICoreWebView2WebResourceRequestedEven
         answer = answer_bridge_request(app_.bridge(), host_request, {source(), label_, label_});
         break;
     }
-    case ShellHost::local_content:
-        answer = answer_local_content_request(*app_.context().assets, address);
+    case ShellHost::asset:
+        answer = answer_asset_request(*app_.context().assets, address);
         break;
     }
     // Every request to the shell's hosts is answered here; none reaches the network.

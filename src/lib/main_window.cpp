@@ -9,7 +9,7 @@ namespace korvelle {
 
 base::Result<void> setup_main_window(shell::App& app)
 {
-    auto address = base::parse_url(build::dashboard_address);
+    auto address = base::parse_url(build::setup_hook_address);
     if (!address)
         return address.error();
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/result.hpp"
+#include "context/version.hpp"
 #include "shell/app.hpp"
 
 #include <string_view>
@@ -11,7 +12,7 @@ namespace korvelle {
 struct MainWindowSettings {
     static constexpr std::string_view label = "main";
     static constexpr std::string_view title = "Korvelle";
-    static constexpr std::string_view user_agent = "KorvelleDesktop/0.1.1";
+    static constexpr std::string_view user_agent = "KorvelleDesktop/" KORVELLE_VERSION_TEXT;
     static constexpr double inner_width = 1280;
     static constexpr double inner_height = 860;
     static constexpr double min_inner_width = 1024;

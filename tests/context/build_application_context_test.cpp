@@ -38,7 +38,7 @@ TEST_F(Context, IdentityAndPackage)
 TEST_F(Context, BothAddressesAreTheDashboardOriginWithTheRootPath)
 {
     EXPECT_EQ(korvelle::build::dashboard_address, "https://app.korvelle.com");
-    EXPECT_EQ(korvelle::build::frontend_location, "https://app.korvelle.com/");
+    EXPECT_EQ(korvelle::build::setup_hook_address, korvelle::build::dashboard_address);
 
     const auto& build = context.config.build;
     ASSERT_TRUE(build.dev_address.has_value());
@@ -50,7 +50,7 @@ TEST_F(Context, BothAddressesAreTheDashboardOriginWithTheRootPath)
         EXPECT_EQ(url->pathname(), "/");
     }
     // The hook's address, written without the final "/", names the same URL.
-    auto hook_address = base::parse_url(korvelle::build::dashboard_address);
+    auto hook_address = base::parse_url(korvelle::build::setup_hook_address);
     ASSERT_TRUE(hook_address.ok());
     EXPECT_EQ(hook_address->href(), frontend->href());
 

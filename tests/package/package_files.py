@@ -17,7 +17,7 @@ class Config:
     version: str
     architecture: str
     product_client: pathlib.Path  # the product build the package should hold
-    dashboard_url: str
+    dashboard_address: str
     identifier: str               # the profile folder's name
     icons: pathlib.Path
     e2e_config: pathlib.Path      # the end-to-end harness's description of the same build

@@ -36,7 +36,7 @@ class ControlTest(unittest.TestCase):
         self.assertGreaterEqual(len(lines), 2, long_text)
         for line in lines:
             self.assertRegex(line, r"\A (\.|\S.{0,78})\Z", "one space, then text under 80 columns or a lone dot")
-        self.assertIn(CONFIG.dashboard_url, long_text)
+        self.assertIn(CONFIG.dashboard_address, long_text)
 
     def test_depends_names_the_package_of_every_library_the_client_links(self):
         depends = package_files.depends_names(self.fields.get("Depends", ""))
@@ -124,7 +124,7 @@ class ContentsTest(unittest.TestCase):
                          "the newest changelog entry is this version's")
         manual = gzip.decompress((self.root / "usr/share/man/man1/korvelle.1.gz").read_bytes()).decode()
         self.assertTrue(manual.startswith(".TH KORVELLE 1 "))
-        for text in (CONFIG.dashboard_url, CONFIG.identifier, CONFIG.version):
+        for text in (CONFIG.dashboard_address, CONFIG.identifier, CONFIG.version):
             self.assertIn(text, manual)
 
     def test_compressed_files_are_reproducible_gzip(self):

@@ -74,7 +74,7 @@ class InstalledClientTest(unittest.TestCase):
             raise RuntimeError("this test replaces /etc/hosts and the CA bundle in namespaces of its own: "
                                "run it as a program (python3 test_installed.py), as ctest does")
         deb = CONFIG.require_deb()
-        dashboard = urllib.parse.urlsplit(CONFIG.dashboard_url)
+        dashboard = urllib.parse.urlsplit(CONFIG.dashboard_address)
         cls.host, cls.authority, port = dashboard.hostname, dashboard.netloc, dashboard.port or 443
 
         cls.folder = pathlib.Path(tempfile.mkdtemp(prefix="korvelle-installed-"))
@@ -124,7 +124,7 @@ class InstalledClientTest(unittest.TestCase):
         cls.helpers_left = client.wait_for_helpers()
 
     def test_it_shows_the_dashboard_from_its_built_in_address(self):
-        self.assertEqual(self.loaded["href"], urllib.parse.urljoin(CONFIG.dashboard_url, "/"))
+        self.assertEqual(self.loaded["href"], urllib.parse.urljoin(CONFIG.dashboard_address, "/"))
         self.assertEqual(self.loaded["status"], json.loads((self.pages / "status.json").read_text(encoding="utf-8")))
         self.assertEqual({value for request in self.requests for value in request.header_values("Host")},
                          {self.authority})

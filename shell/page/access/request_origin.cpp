@@ -1,5 +1,7 @@
 #include "shell/page/access/request_origin.hpp"
 
+#include "base/ascii.hpp"
+
 #include <algorithm>
 #include <utility>
 
@@ -8,14 +10,6 @@ namespace shell {
 namespace {
 
 constexpr std::string_view localhost_suffix = ".localhost";
-
-std::string ascii_lowercase(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 // The domain of `url`, or nothing when its host is an IP address, opaque, empty or absent.
 const std::string* domain_of(const base::Url& url)
@@ -44,17 +38,17 @@ OriginRules origin_rules_for(const BuildSection& build, std::vector<std::string>
 
 RequestOrigin classify_origin(const base::Url& request, const OriginRules& rules)
 {
-    // The local-content address takes the request's scheme when that is "https", and "http" otherwise,
+    // The asset address takes the request's scheme when that is "https", and "http" otherwise,
     // so its scheme equals the request's exactly when the request is on http or https.
     const bool local_scheme = request.scheme() == "https" || request.scheme() == "http";
     if (const std::string* domain = domain_of(request); domain && local_scheme) {
-        if (*domain == rules.local_content_host) return LocalOrigin{};
+        if (*domain == rules.asset_host) return LocalOrigin{};
         const std::string_view name(*domain);
         if (name.size() > localhost_suffix.size() && name.ends_with(localhost_suffix)) {
             const std::string_view label = name.substr(0, name.size() - localhost_suffix.size());
             const bool registered =
                 std::any_of(rules.registered_schemes.begin(), rules.registered_schemes.end(),
-                            [label](const std::string& scheme) { return ascii_lowercase(scheme) == label; });
+                            [label](const std::string& scheme) { return base::ascii_lowercase(scheme) == label; });
             if (registered) return LocalOrigin{};
         }
     }

@@ -14,7 +14,7 @@
 namespace shell {
 
 // The host under which the shell serves the content it holds itself, over http or https.
-inline constexpr std::string_view asset_host = "asset.localhost";
+inline constexpr std::string_view default_asset_host = "asset.localhost";
 
 struct LocalOrigin {
     friend bool operator==(const LocalOrigin&, const LocalOrigin&) = default;
@@ -28,7 +28,7 @@ struct RemoteUrl {
 using RequestOrigin = std::variant<LocalOrigin, RemoteUrl>;
 
 struct OriginRules {
-    std::string local_content_host{asset_host};
+    std::string asset_host{default_asset_host};
     std::optional<base::Url> frontend_location; // the address form of the configured frontend location
     std::vector<std::string> registered_schemes; // custom address schemes registered with the shell
 };
@@ -37,8 +37,8 @@ struct OriginRules {
 OriginRules origin_rules_for(const BuildSection& build, std::vector<std::string> registered_schemes);
 
 // A request is local when it comes from
-//  1. the local-content address: the request's scheme is "https" or "http" and its domain is
-//     `local_content_host`, whatever the port and path;
+//  1. the asset address: the request's scheme is "https" or "http" and its domain is
+//     `asset_host`, whatever the port and path;
 //  2. under the frontend location: that address is hierarchical and has the request's scheme, host
 //     and port, whatever the path;
 //  3. a registered scheme's address: the request's scheme is "https" or "http" and its domain is

@@ -1,5 +1,6 @@
 #include "shell/page/access/url_pattern.hpp"
 
+#include "base/ascii.hpp"
 #include "base/url/percent_encoding.hpp"
 #include "shell/page/access/quoted.hpp"
 
@@ -57,10 +58,8 @@ using access_detail::PatternPart;
 enum class Component { protocol, hostname, port, pathname };
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_name_start(char c) { return is_ascii_alpha(c) || c == '_' || c == '$'; }
+bool is_name_start(char c) { return base::is_ascii_alpha(c) || c == '_' || c == '$'; }
 bool is_name_char(char c) { return is_name_start(c) || is_ascii_digit(c); }
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 base::Result<std::string> canonical_fixed_text(std::string_view text, Component component)
 {
@@ -68,9 +67,9 @@ base::Result<std::string> canonical_fixed_text(std::string_view text, Component 
     switch (component) {
     case Component::protocol:
         for (const char c : text) {
-            if (!is_ascii_alpha(c) && !is_ascii_digit(c) && c != '+' && c != '-' && c != '.')
+            if (!base::is_ascii_alpha(c) && !is_ascii_digit(c) && c != '+' && c != '-' && c != '.')
                 return base::Error{"a protocol holds only ASCII letters, digits, \"+\", \"-\" and \".\""};
-            out += ascii_lower(c);
+            out += base::ascii_lower(c);
         }
         return out;
     case Component::hostname:
@@ -79,7 +78,7 @@ base::Result<std::string> canonical_fixed_text(std::string_view text, Component 
             if (byte >= 0x80) return base::Error{"hostname text is ASCII: write other names in their xn-- form"};
             if (byte <= 0x20 || byte == 0x7F || std::string_view("#%/<>?@\\^|").find(c) != std::string_view::npos)
                 return base::Error{"a hostname cannot hold " + access_detail::quoted(std::string_view(&c, 1))};
-            out += ascii_lower(c);
+            out += base::ascii_lower(c);
         }
         return out;
     case Component::port:

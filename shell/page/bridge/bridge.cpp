@@ -4,28 +4,11 @@
 #include "base/json/json.hpp"
 #include "shell/page/bridge/command.hpp"
 
-#include <algorithm>
-
 namespace shell {
-
-namespace {
-
-bool same_ascii_case_insensitive(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        return lower(x) == lower(y);
-    });
-}
-
-} // namespace
 
 std::optional<std::string_view> InvokeRequest::header(std::string_view name) const
 {
-    for (const auto& [header_name, value] : headers)
-        if (same_ascii_case_insensitive(header_name, name))
-            return value;
-    return std::nullopt;
+    return base::find_header(headers, name);
 }
 
 InvokeAnswer InvokeAnswer::failure(std::string_view text) { return {false, base::json_quote(text)}; }

@@ -1,6 +1,7 @@
 // The command bridge: judges every command a page sends against the access table and answers it.
 #pragma once
 
+#include "base/http_headers.hpp"
 #include "base/url/url.hpp"
 #include "shell/page/access/access_table.hpp"
 #include "shell/page/bridge/bridge_key.hpp"
@@ -26,7 +27,7 @@ struct InvokeRequest {
     std::string window_label;
     std::string web_view_label;
     // Request headers; names are compared without regard to ASCII case.
-    std::vector<std::pair<std::string, std::string>> headers;
+    base::HeaderList headers;
     // The command's arguments as JSON text.
     std::string payload;
 

@@ -1,6 +1,7 @@
 // Messages pages send through the `ipc` channel: untrusted text, bounded in size and read strictly.
 #pragma once
 
+#include "base/http_headers.hpp"
 #include "base/result.hpp"
 
 #include <cstdint>
@@ -21,7 +22,7 @@ struct IpcMessage {
     std::uint32_t callback = 0;
     std::uint32_t error = 0;
     std::string payload_json;
-    std::vector<std::pair<std::string, std::string>> headers;
+    base::HeaderList headers;
 };
 
 base::Result<IpcMessage> parse_ipc_message(std::string_view text);

@@ -27,7 +27,7 @@ shell::OriginRules dashboard_rules(std::vector<std::string> schemes)
     return rules;
 }
 
-TEST(ClassifyOrigin, LocalContentFrontendAndRegisteredSchemes)
+TEST(ClassifyOrigin, AssetFrontendAndRegisteredSchemes)
 {
     struct Case {
         const char* request;
@@ -43,7 +43,7 @@ TEST(ClassifyOrigin, LocalContentFrontendAndRegisteredSchemes)
         {"https://evil.example/", false},
         {"https://eu.app.korvelle.com/", false},
         {"https://app.korvelle.com.evil.example/", false},
-        // The local-content address, over http or https.
+        // The asset address, over http or https.
         {"http://asset.localhost/x", true},
         {"https://asset.localhost/x", true},
         {"http://ASSET.localhost:8080/x", true},

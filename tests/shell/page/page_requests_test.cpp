@@ -105,7 +105,7 @@ TEST(BridgeHost, GivesNothingForARequestItCannotAnswer)
         EXPECT_FALSE(shell::answer_bridge_request(bridge, c.request, c.page)) << c.why;
 }
 
-TEST(LocalContentHost, ServesTheAssetTableByDecodedPath)
+TEST(AssetHost, ServesTheAssetTableByDecodedPath)
 {
     static const std::uint8_t page[] = {'<', 'p', '>'};
     static const std::uint8_t note[] = {'h', 'i'};
@@ -125,7 +125,7 @@ TEST(LocalContentHost, ServesTheAssetTableByDecodedPath)
         {"::", std::nullopt},
     };
     for (const auto& c : cases) {
-        auto response = shell::answer_local_content_request(assets, c.address);
+        auto response = shell::answer_asset_request(assets, c.address);
         ASSERT_EQ(response.has_value(), c.body.has_value()) << c.address;
         if (response) {
             EXPECT_EQ(*response, (HostResponse{200, "OK", "application/octet-stream", {}, *c.body})) << c.address;
@@ -166,9 +166,9 @@ TEST(ShellHosts, AreKnownByTheirAddressInEachStyle)
         {"http://ipc.localhost/greet", SchemeStyle::http_host, ShellHost::bridge},
         {"http://IPC.LocalHost/greet", SchemeStyle::http_host, ShellHost::bridge},
         {"http://ipc.localhost:80/greet", SchemeStyle::http_host, ShellHost::bridge},
-        {"http://asset.localhost/a/b.png", SchemeStyle::http_host, ShellHost::local_content},
+        {"http://asset.localhost/a/b.png", SchemeStyle::http_host, ShellHost::asset},
         {"ipc://localhost/greet", SchemeStyle::own_scheme, ShellHost::bridge},
-        {"asset://localhost/x", SchemeStyle::own_scheme, ShellHost::local_content},
+        {"asset://localhost/x", SchemeStyle::own_scheme, ShellHost::asset},
         // Near misses stay where they are going.
         {"http://ipc.localhost:8080/greet", SchemeStyle::http_host, ShellHost::none},
         {"https://ipc.localhost/greet", SchemeStyle::http_host, ShellHost::none},
@@ -192,7 +192,7 @@ TEST(ShellHosts, TheInterceptionFiltersCoverExactlyTheHosts)
     EXPECT_EQ(shell::shell_host_of(filters[0].substr(0, filters[0].size() - 1) + "greet", shell::SchemeStyle::http_host),
               shell::ShellHost::bridge);
     EXPECT_EQ(shell::shell_host_of(filters[1].substr(0, filters[1].size() - 1) + "a", shell::SchemeStyle::http_host),
-              shell::ShellHost::local_content);
+              shell::ShellHost::asset);
 }
 
 TEST(ShellHosts, ResponseHeadersAsOneBlock)
