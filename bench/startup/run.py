@@ -203,7 +203,7 @@ def stop_tree(process, known):
 def run_once(program, display, server, folder, settle, timeout):
     environment = staging.run_environment(folder / "profile", display)
     environment.update(program.environment)
-    before = server.reports.count()
+    before = len(server.records.reports)
 
     watch = xpixel.PixelWatch(display, WINDOW_SIZE, PAINT_POINT, PAINT_COLOUR).start()
     with open(folder / "stdout", "wb") as out, open(folder / "stderr", "wb") as err:
@@ -213,13 +213,17 @@ def run_once(program, display, server, folder, settle, timeout):
                                    stdin=subprocess.DEVNULL, stdout=out, stderr=err, start_new_session=True)
     seen = {}
     try:
-        while not (arrival := server.reports.wait("loaded", before, 0.25)):
+        while True:
+            try:
+                loaded, report = server.records.wait_for_report_arrival("loaded", 0.25, after=before)
+                break
+            except TimeoutError:
+                pass
             if process.poll() is not None:
                 raise RunFailed(f"{program.label} ended with status {process.returncode} before the page loaded; "
                                 f"stderr: {(folder / 'stderr').read_text(errors='replace')[-2000:]}")
             if time.monotonic() - launched > timeout:
                 raise RunFailed(f"{program.label}: no load report within {timeout} s")
-        loaded, report = arrival
         at_load = process_tree(process.pid)
         seen.update(at_load)
         start_by_kind = {}

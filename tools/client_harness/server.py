@@ -1,9 +1,10 @@
-"""A local https server for the end-to-end tests.
+"""A local https server for the end-to-end tests and the benchmarks.
 
 It serves the files of one folder ("/" is index.html), answers POST /report by recording the JSON body
-the page sent, and records every request (method, target, every header in the order received) and
-every connection whose TLS handshake failed. It runs on threads in the test's own process; the test
-reads and waits on the records through `HttpsServer.records`.
+the page sent with the time.monotonic() of its arrival, and records every request (method, target,
+every header in the order received) and every connection whose TLS handshake failed. It runs on
+threads in the caller's own process, which reads and waits on the records through
+`HttpsServer.records`.
 """
 
 import dataclasses
@@ -41,12 +42,19 @@ class Records:
         self._changed = threading.Condition()
         self._requests = []
         self._reports = []
+        self._report_arrivals = []  # time.monotonic() of each report's arrival, in step with _reports
         self._tls_failures = []
         self._errors = []
 
     def _add(self, kind, item):
         with self._changed:
             getattr(self, kind).append(item)
+            self._changed.notify_all()
+
+    def _add_report(self, body):
+        with self._changed:
+            self._reports.append(body)
+            self._report_arrivals.append(time.monotonic())
             self._changed.notify_all()
 
     @property
@@ -86,8 +94,14 @@ class Records:
     def wait_for_report(self, event, timeout=60, after=0):
         """Waits for the first report whose "event" is `event`, among those from the `after`-th on,
         and returns its body."""
-        return self.wait(lambda records: next((r for r in records._reports[after:] if r.get("event") == event), None),
-                         timeout, f'report "{event}"')
+        return self.wait_for_report_arrival(event, timeout, after)[1]
+
+    def wait_for_report_arrival(self, event, timeout=60, after=0):
+        """As wait_for_report, but returns (time.monotonic() when the report arrived, body)."""
+        def found(records):
+            arrivals = zip(records._report_arrivals[after:], records._reports[after:])
+            return next(((at, body) for at, body in arrivals if body.get("event") == event), None)
+        return self.wait(found, timeout, f'report "{event}"')
 
     def summary(self):
         with self._changed:
@@ -188,7 +202,7 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             report = {"event": "unreadable", "body": body.decode(errors="replace")}
         if not isinstance(report, dict):
             report = {"event": "unreadable", "body": report}
-        self.server.records._add("_reports", report)
+        self.server.records._add_report(report)
         self._send(204)
 
     def _refuse(self):
