@@ -40,9 +40,10 @@ shell::AppSection app_section()
 shell::BuildSection build_section()
 {
     shell::BuildSection build;
-    // Both are the dashboard address; parsed, it gains its root path "/".
-    build.dev_address = parse_address(build::dashboard_address);
-    build.frontend_location = parse_address(build::dashboard_address);
+    // Both are the dashboard address with its root path.
+    const std::string location = std::string(build::dashboard_address) + "/";
+    build.dev_address = parse_address(location);
+    build.frontend_location = parse_address(location);
     return build;
 }
 
