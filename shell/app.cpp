@@ -11,8 +11,8 @@ namespace shell {
 App::App(Backend& backend, ApplicationContext context, BridgeKey bridge_key)
     : backend_(backend), context_(std::move(context)),
       bridge_(std::move(context_.access_table),
-              origin_rules_for(context_.config.build,
-                               {std::string(bridge_scheme), std::string(asset_scheme)}),
+              origin_rules_for(context_.config.build, {std::string(bridge_scheme), std::string(asset_scheme)},
+                               backend.scheme_style()),
               std::move(bridge_key))
 {
 }
@@ -47,18 +47,66 @@ WindowBuilder::WindowBuilder(App& app, std::string label, WebViewUrl url) : app_
     settings_.url = std::move(url);
 }
 
-WindowBuilder& WindowBuilder::title(std::string text) { settings_.title = std::move(text); return *this; }
-WindowBuilder& WindowBuilder::user_agent(std::string text) { settings_.user_agent = std::move(text); return *this; }
-WindowBuilder& WindowBuilder::inner_size(double width, double height) { settings_.inner_size = {width, height}; return *this; }
-WindowBuilder& WindowBuilder::min_inner_size(double width, double height) { settings_.min_inner_size = LogicalSize{width, height}; return *this; }
-WindowBuilder& WindowBuilder::resizable(bool on) { settings_.resizable = on; return *this; }
-WindowBuilder& WindowBuilder::fullscreen(bool on) { settings_.fullscreen = on; return *this; }
-WindowBuilder& WindowBuilder::visible(bool on) { settings_.visible = on; return *this; }
-WindowBuilder& WindowBuilder::transparent(bool on) { settings_.transparent = on; return *this; }
-WindowBuilder& WindowBuilder::decorations(bool on) { settings_.decorations = on; return *this; }
-WindowBuilder& WindowBuilder::focused(bool on) { settings_.focused = on; return *this; }
-WindowBuilder& WindowBuilder::centred(bool on) { settings_.centred = on; return *this; }
-WindowBuilder& WindowBuilder::icon(RgbaImage image) { settings_.icon = image; return *this; }
+WindowBuilder& WindowBuilder::title(std::string text)
+{
+    settings_.title = std::move(text);
+    return *this;
+}
+WindowBuilder& WindowBuilder::user_agent(std::string text)
+{
+    settings_.user_agent = std::move(text);
+    return *this;
+}
+WindowBuilder& WindowBuilder::inner_size(double width, double height)
+{
+    settings_.inner_size = {width, height};
+    return *this;
+}
+WindowBuilder& WindowBuilder::min_inner_size(double width, double height)
+{
+    settings_.min_inner_size = LogicalSize{width, height};
+    return *this;
+}
+WindowBuilder& WindowBuilder::resizable(bool on)
+{
+    settings_.resizable = on;
+    return *this;
+}
+WindowBuilder& WindowBuilder::fullscreen(bool on)
+{
+    settings_.fullscreen = on;
+    return *this;
+}
+WindowBuilder& WindowBuilder::visible(bool on)
+{
+    settings_.visible = on;
+    return *this;
+}
+WindowBuilder& WindowBuilder::transparent(bool on)
+{
+    settings_.transparent = on;
+    return *this;
+}
+WindowBuilder& WindowBuilder::decorations(bool on)
+{
+    settings_.decorations = on;
+    return *this;
+}
+WindowBuilder& WindowBuilder::focused(bool on)
+{
+    settings_.focused = on;
+    return *this;
+}
+WindowBuilder& WindowBuilder::centred(bool on)
+{
+    settings_.centred = on;
+    return *this;
+}
+WindowBuilder& WindowBuilder::icon(RgbaImage image)
+{
+    settings_.icon = image;
+    return *this;
+}
 
 base::Result<WindowHandle> WindowBuilder::build() { return app_.create_window(settings_); }
 
@@ -78,8 +126,8 @@ void start_application(App& app, const Builder& builder)
     }
     app.context().assets->setup(app);
     if (auto done = builder.setup_hook()(app); !done)
-        base::exit_fatal(base::FatalError("Failed to setup app",
-                                          "error encountered during setup hook: " + done.error().text));
+        base::exit_fatal(
+            base::FatalError("Failed to setup app", "error encountered during setup hook: " + done.error().text));
 }
 
 } // namespace shell

@@ -3,6 +3,7 @@
 
 #include "base/result.hpp"
 #include "shell/application_context.hpp"
+#include "shell/page/own_schemes.hpp"
 #include "shell/window_settings.hpp"
 
 #include <functional>
@@ -26,6 +27,9 @@ public:
     // Creates a native window and its web view from the settings (the icon already resolved). The
     // application gives the context and the command bridge that the window's pages talk to.
     virtual base::Result<void> create_window(const WindowSettings& settings, const App& app) = 0;
+
+    // How the platform serves the shell's own schemes to its pages; only those forms count as local.
+    virtual SchemeStyle scheme_style() const { return SchemeStyle::http_host; }
 };
 
 std::unique_ptr<Backend> make_backend();

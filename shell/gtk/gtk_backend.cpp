@@ -1,14 +1,16 @@
 #include "shell/gtk/gtk_backend.hpp"
 
+#include "base/fatal.hpp"
 #include "shell/app.hpp"
+#include "shell/desktop/placement.hpp"
+#include "shell/desktop/profile_folder.hpp"
+#include "shell/desktop/web_view_language.hpp"
 #include "shell/gtk/downloads.hpp"
+#include "shell/gtk/private_profile.hpp"
+#include "shell/gtk/rendering_probe.hpp"
 #include "shell/gtk/shell_schemes.hpp"
 #include "shell/gtk/trusted_certificate.hpp"
 #include "shell/gtk/web_view.hpp"
-#include "shell/desktop/placement.hpp"
-#include "shell/desktop/profile_folder.hpp"
-#include "shell/gtk/rendering_probe.hpp"
-#include "shell/desktop/web_view_language.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -46,9 +48,9 @@ void apply_icon(GtkWindow* window, const RgbaImage& icon)
     if (icon.width == 0 || icon.height == 0 || icon.pixels.size() < std::size_t{icon.width} * icon.height * 4)
         return;
     // The pixels are the program's constant data and outlive the window: borrowed, not copied.
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.pixels.data(), GDK_COLORSPACE_RGB, TRUE, 8,
-                                                 static_cast<int>(icon.width), static_cast<int>(icon.height),
-                                                 static_cast<int>(icon.width * 4), nullptr, nullptr);
+    GdkPixbuf* pixbuf =
+        gdk_pixbuf_new_from_data(icon.pixels.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+                                 static_cast<int>(icon.height), static_cast<int>(icon.width * 4), nullptr, nullptr);
     gtk_window_set_icon(window, pixbuf);
     g_object_unref(pixbuf);
 }
@@ -72,7 +74,8 @@ base::Result<void> GtkBackend::start(const ApplicationContext& context)
         const char* display = gdk_get_display_arg_name();
         if (!display)
             display = g_getenv("DISPLAY");
-        return base::make_error(std::string("cannot open display") + (display && *display ? std::string(": ") + display : ""));
+        return base::make_error(std::string("cannot open display") +
+                                (display && *display ? std::string(": ") + display : ""));
     }
     software_rendering_ = renders_in_software(probe_rendering());
     if (software_rendering_) {
@@ -117,10 +120,12 @@ WebKitWebContext* GtkBackend::web_context_for(const std::string& profile_folder,
         context = webkit_web_context_new();
     } else {
         std::string cache = profile_folder + "/cache";
+        std::string cookies = profile_folder + "/cookies.sqlite";
+        if (auto made = make_profile_private(profile_folder, cookies); !made)
+            base::write_error_line(made.error().text);
         WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
             "base-data-directory", profile_folder.c_str(), "base-cache-directory", cache.c_str(), nullptr);
         context = webkit_web_context_new_with_website_data_manager(manager);
-        std::string cookies = profile_folder + "/cookies.sqlite";
         webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager),
                                                      cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
         g_object_unref(manager);
@@ -197,8 +202,7 @@ base::Result<void> GtkBackend::create_window(const WindowSettings& settings, con
     gtk_container_add(GTK_CONTAINER(window), overlay);
 
     ++open_windows_;
-    g_signal_connect_swapped(widget, "destroy", G_CALLBACK(+[](GtkBackend* self) { self->window_destroyed(); }),
-                             this);
+    g_signal_connect_swapped(widget, "destroy", G_CALLBACK(+[](GtkBackend* self) { self->window_destroyed(); }), this);
 
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(web_view), address->href().c_str());
 

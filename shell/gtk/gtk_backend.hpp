@@ -20,6 +20,8 @@ public:
     base::Result<void> start(const ApplicationContext& context) override;
     int run_loop(std::function<void()> ready) override;
     base::Result<void> create_window(const WindowSettings& settings, const App& app) override;
+    // WebKitGTK cannot intercept plain http hosts: the shell registers schemes of its own.
+    SchemeStyle scheme_style() const override { return SchemeStyle::own_scheme; }
 
     // Called when one of our windows has been destroyed.
     void window_destroyed();

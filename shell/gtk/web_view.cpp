@@ -1,7 +1,8 @@
 #include "shell/gtk/web_view.hpp"
 
-#include "shell/page/page_requests.hpp"
 #include "shell/gtk/file_drop.hpp"
+#include "shell/gtk/ipc_channel.hpp"
+#include "shell/page/page_requests.hpp"
 #include "shell/page/page_script.hpp"
 
 #include <gtk/gtk.h>
@@ -68,26 +69,6 @@ void on_load_changed(WebKitWebView* web_view, WebKitLoadEvent event, WebViewStat
     }
 }
 
-// A message through the `ipc` channel: read strictly, judged by the bridge, answered through the page
-// script's callback. A malformed message is dropped.
-void on_ipc_message(WebKitUserContentManager*, WebKitJavascriptResult* result, WebKitWebView* web_view)
-{
-    const WebViewState* state = web_view_state(web_view);
-    if (!state)
-        return;
-    JSCValue* value = webkit_javascript_result_get_js_value(result);
-    if (!jsc_value_is_string(value))
-        return;
-    char* text = jsc_value_to_string(value);
-    std::string message = text ? text : "";
-    g_free(text);
-    auto script = answer_ipc_message(state->app->bridge(), message,
-                                     {state->committed_address, state->window_label, state->web_view_label});
-    if (script)
-        webkit_web_view_evaluate_javascript(web_view, script->c_str(), static_cast<gssize>(script->size()), nullptr,
-                                            nullptr, nullptr, nullptr, nullptr);
-}
-
 } // namespace
 
 const WebViewState* web_view_state(WebKitWebView* web_view)
@@ -99,9 +80,9 @@ base::Result<GtkWidget*> create_web_view(WebKitWebContext* context, const Window
                                          bool software_rendering)
 {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    std::string script = build_page_script(page_script_values(app.bridge().key().text(), settings.label,
-                                                              SchemeStyle::own_scheme, false,
-                                                              app.context().config.app.security.freeze_prototype));
+    std::string script =
+        build_page_script(page_script_values(app.bridge().key().text(), settings.label, SchemeStyle::own_scheme, false,
+                                             app.context().config.app.security.freeze_prototype));
     WebKitUserScript* user_script =
         webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -111,10 +92,11 @@ base::Result<GtkWidget*> create_web_view(WebKitWebContext* context, const Window
 
     WebKitSettings* web_settings = web_view_settings(settings, software_rendering);
     // Media may start playing, with sound, without a user gesture.
-    WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
-    GtkWidget* widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
-                                                web_settings, "user-content-manager", content,
-                                                "website-policies", policies, nullptr));
+    WebKitWebsitePolicies* policies =
+        webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+    GtkWidget* widget =
+        GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", web_settings,
+                                "user-content-manager", content, "website-policies", policies, nullptr));
     g_object_unref(policies);
     g_object_unref(web_settings);
     if (!widget) {
@@ -131,8 +113,7 @@ base::Result<GtkWidget*> create_web_view(WebKitWebContext* context, const Window
     g_signal_connect(web_view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(web_view, "close", G_CALLBACK(on_close), nullptr);
     g_signal_connect(web_view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
-    g_signal_connect_object(content, "script-message-received::ipc", G_CALLBACK(on_ipc_message), web_view,
-                            static_cast<GConnectFlags>(0));
+    answer_ipc_messages(content, web_view);
     g_object_unref(content);
     intercept_file_drops(widget, app, settings.label);
     return widget;

@@ -20,25 +20,42 @@ std::string decoded_path(const base::Url& address)
 std::optional<HostResponse> answer_bridge_request(const Bridge& bridge, const HostRequest& request,
                                                   const RequestingPage& page)
 {
-    // Answers go only to the page that asked; its origin is the only one allowed to read them.
-    HeaderList cors{{"Access-Control-Allow-Origin", std::string(find_header(request.headers, "Origin").value_or("null"))},
-                    {"Vary", "Origin"}};
+    auto address = base::parse_url(request.address);
+    auto shown = base::parse_url(page.address);
+    if (!address || !shown)
+        return std::nullopt;
+
+    // The frame that sent the request, where the engine names it: a frame of another origin than the
+    // shown document's (a third-party frame in it, say) is judged by its own origin, and only the shown
+    // document's origin may read an answer or pass a preflight.
+    std::optional<base::Url> sender;
+    bool from_shown_origin = true;
+    if (auto origin = find_header(request.headers, "Origin")) {
+        if (auto parsed = base::parse_url(*origin))
+            sender = std::move(parsed).value();
+        from_shown_origin = sender && !sender->origin_tuple().opaque && sender->origin_tuple() == shown->origin_tuple();
+    }
+    HeaderList cors;
+    if (sender && from_shown_origin)
+        cors = {{"Access-Control-Allow-Origin", shown->origin()}, {"Vary", "Origin"}};
 
     if (request.method == "OPTIONS") {
+        if (cors.empty())
+            return std::nullopt;
         cors.emplace_back("Access-Control-Allow-Methods", "POST");
         cors.emplace_back("Access-Control-Allow-Headers",
                           std::string(find_header(request.headers, "Access-Control-Request-Headers").value_or("")));
         return HostResponse{204, "No Content", std::nullopt, std::move(cors), {}};
     }
 
-    auto address = base::parse_url(request.address);
-    auto origin = base::parse_url(page.address);
-    if (!address || !origin || !request.body)
+    // An opaque origin ("null": a sandboxed frame) names no address to judge by.
+    if (!request.body || (!from_shown_origin && !sender))
         return std::nullopt;
     InvokeRequest invoke{
         .command = decoded_path(*address),
         .key = std::string(find_header(request.headers, "Ipc-Key").value_or("")),
-        .origin = std::move(origin).value(),
+        .origin = from_shown_origin ? std::move(shown).value() : std::move(sender).value(),
+        .from_other_origin = !from_shown_origin,
         .window_label = page.window_label,
         .web_view_label = page.web_view_label,
         .headers = request.headers,
@@ -84,7 +101,7 @@ std::optional<std::string> answer_ipc_message(const Bridge& bridge, std::string_
     auto answer = bridge.handle(request);
     if (!answer)
         return std::nullopt;
-    return settle_script(answer->ok ? parsed->callback : parsed->error, answer->value_json);
+    return settle_script(parsed->document, answer->ok ? parsed->callback : parsed->error, answer->value_json);
 }
 
 ShellHost shell_host_of(std::string_view address, SchemeStyle style)
@@ -93,11 +110,11 @@ ShellHost shell_host_of(std::string_view address, SchemeStyle style)
     if (!parsed)
         return ShellHost::none;
     // The host's own address, parsed the same way, so that only letter case and the like may differ.
-    for (auto [scheme, host] : {std::pair{bridge_scheme, ShellHost::bridge},
-                                std::pair{asset_scheme, ShellHost::asset}}) {
+    for (auto [scheme, host] :
+         {std::pair{bridge_scheme, ShellHost::bridge}, std::pair{asset_scheme, ShellHost::asset}}) {
         auto own = base::parse_url(shell_scheme_address(scheme, style));
-        if (own && parsed->scheme() == own->scheme() && parsed->host() == own->host() &&
-            parsed->username().empty() && parsed->password().empty())
+        if (own && parsed->scheme() == own->scheme() && parsed->host() == own->host() && parsed->username().empty() &&
+            parsed->password().empty())
             return host;
     }
     return ShellHost::none;

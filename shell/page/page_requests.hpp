@@ -24,7 +24,8 @@ using base::HeaderList;
 
 // The web view a request came from, as the shell knows it.
 struct RequestingPage {
-    // The address of the document shown when the request arrived; commands are judged by it.
+    // The address of the document shown when the request arrived; commands are judged by it unless the
+    // request names another origin as its sender.
     std::string address;
     std::string window_label;
     std::string web_view_label;
@@ -50,9 +51,11 @@ struct HostResponse {
 
 // The bridge host: POST <bridge address><command, percent-encoded> with the bridge key in the Ipc-Key
 // header and the arguments as the JSON body. 200 carries the result, 400 the refusal text, both as
-// JSON and readable by the asking page's origin only; an OPTIONS preflight is answered with 204.
-// Nothing comes back for a request the bridge dropped or that cannot be read: it is to fail as if the
-// host did not exist.
+// JSON and readable by the shown document's origin only. A request whose Origin header names another
+// origin comes from a frame of that origin: it is judged as remote, by that origin, and its answer
+// carries no CORS headers. An OPTIONS preflight is answered with 204 for the shown document's origin
+// only. Nothing comes back for a request the bridge dropped, a preflight from any other origin, or a
+// request that cannot be read: it is to fail as if the host did not exist.
 std::optional<HostResponse> answer_bridge_request(const Bridge& bridge, const HostRequest& request,
                                                   const RequestingPage& page);
 

@@ -1,9 +1,12 @@
 """The profile keeps a login: after a run that logged in and was closed as a user closes it, a second
 start in the same profile sends the cookies with an expiry, the server's and the page script's, on its
 very first request, and its page finds its local storage. A cookie without an expiry lasts one run only,
-as in any browser."""
+as in any browser. The profile folder, though made readable by all before, is the user's alone after a
+run, and so is the cookie store."""
 
 import http.cookies
+import os
+import stat
 import unittest
 
 import harness
@@ -26,6 +29,9 @@ class ProfileTest(unittest.TestCase):
     def test_a_second_start_in_the_same_profile_is_still_logged_in(self):
         with harness.Stage(CONFIG, pages=PAGES, headers=LOGIN) as stage:
             profile = stage.profile()
+            folder = profile.paths["XDG_DATA_HOME"] / "com.korvelle.desktop"
+            folder.mkdir()
+            os.chmod(folder, 0o755)
             first = PolicyPage.open(stage, profile)
             seen = first.mark()
             first.click("login")
@@ -40,6 +46,8 @@ class ProfileTest(unittest.TestCase):
             self.assertEqual(first.client.wait(), 0, first.client.describe())
             self.assertEqual(first.client.wait_for_helpers(), [], "processes outlived the first run")
             self.assertEqual(first.client.stderr(), "")
+            self.assertEqual(stat.S_IMODE(folder.stat().st_mode), 0o700)
+            self.assertEqual(stat.S_IMODE((folder / "cookies.sqlite").stat().st_mode), 0o600)
 
             before = len(stage.records.requests)
             second = PolicyPage.open(stage, profile)
@@ -49,7 +57,7 @@ class ProfileTest(unittest.TestCase):
             self.assertEqual(second.loaded["stored"], STORED)
             self.assertEqual(second.loaded["cookies"], "script_cookie=set-by-script")
             # Where the profile is: the data folder under the application's identifier.
-            self.assertTrue((profile.paths["XDG_DATA_HOME"] / "com.korvelle.desktop" / "cookies.sqlite").is_file())
+            self.assertTrue((folder / "cookies.sqlite").is_file())
             stage.screen.close(second.window)
             self.assertEqual(second.client.wait(), 0, second.client.describe())
             self.assertEqual(second.client.stderr(), "")

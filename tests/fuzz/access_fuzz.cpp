@@ -35,7 +35,8 @@ std::string escape_label(std::string_view text)
 {
     std::string out;
     for (const char c : text) {
-        if (std::string_view("*?[\\").find(c) != std::string_view::npos) out += '\\';
+        if (std::string_view("*?[\\").find(c) != std::string_view::npos)
+            out += '\\';
         out += c;
     }
     return out;
@@ -46,7 +47,8 @@ std::string escape_url_text(std::string_view text)
 {
     std::string out;
     for (const char c : text) {
-        if (!is_ascii_alphanumeric(c)) out += '\\';
+        if (!is_ascii_alphanumeric(c))
+            out += '\\';
         out += c;
     }
     return out;
@@ -62,22 +64,29 @@ void check_label(std::string_view pattern, std::string_view subject, std::string
 
     const std::string escaped = escape_label(subject);
     const auto exact = shell::LabelPattern::compile(escaped);
-    if (!exact) fail("an escaped label does not compile", input, exact.error().text);
-    if (!exact->matches(subject)) fail("an escaped label does not match itself", input, escaped);
-    if (exact->matches(std::string(subject) + "x")) fail("an escaped label matches a longer label", input, escaped);
+    if (!exact)
+        fail("an escaped label does not compile", input, exact.error().text);
+    if (!exact->matches(subject))
+        fail("an escaped label does not match itself", input, escaped);
+    if (exact->matches(std::string(subject) + "x"))
+        fail("an escaped label matches a longer label", input, escaped);
 }
 
 void check_url(const base::Url& url, std::string_view input)
 {
-    if (!url.is_special()) return;
+    if (!url.is_special())
+        return;
     std::string text = escape_url_text(url.scheme()) + "://" + escape_url_text(url.hostname());
-    if (!url.port().empty()) text += ":" + url.port();
+    if (!url.port().empty())
+        text += ":" + url.port();
     // A special URL's pathname starts with "/", which stays unescaped to start the pattern's pathname.
     const std::string pathname = url.pathname();
     text += "/" + escape_url_text(std::string_view(pathname).substr(1));
     const auto pattern = shell::UrlPattern::compile(text);
-    if (!pattern) fail("a URL's own pattern does not compile", input, pattern.error().text);
-    if (!pattern->matches(url)) fail("a URL's own pattern does not match it", input, text + " on " + url.href());
+    if (!pattern)
+        fail("a URL's own pattern does not compile", input, pattern.error().text);
+    if (!pattern->matches(url))
+        fail("a URL's own pattern does not match it", input, text + " on " + url.href());
 }
 
 void check_origin(const base::Url& url, std::string_view input)
@@ -88,21 +97,30 @@ void check_origin(const base::Url& url, std::string_view input)
         rules.registered_schemes = {"ipc"};
         return rules;
     }();
-    const auto origin = shell::classify_origin(url, dashboard);
-    if (const auto* remote = std::get_if<shell::RemoteUrl>(&origin); remote && !(remote->url == url))
-        fail("a remote origin carries another URL", input, remote->url.href());
+    for (auto style : {shell::SchemeStyle::http_host, shell::SchemeStyle::own_scheme}) {
+        auto rules = dashboard;
+        rules.style = style;
+        const auto origin = shell::classify_origin(url, rules);
+        if (const auto* remote = std::get_if<shell::RemoteUrl>(&origin); remote && !(remote->url == url))
+            fail("a remote origin carries another URL", input, remote->url.href());
+        // The shell serves its own hosts at no port of their own, and the dashboard has none either.
+        if (std::holds_alternative<shell::LocalOrigin>(origin) && url.port_number())
+            fail("an address with a port of its own is local", input, url.href());
+    }
 
     shell::OriginRules own;
     own.frontend_location = url;
     const bool local = std::holds_alternative<shell::LocalOrigin>(shell::classify_origin(url, own));
-    if (!url.has_opaque_path() && !local) fail("a URL is not local under itself", input, url.href());
+    if (!url.has_opaque_path() && !local)
+        fail("a URL is not local under itself", input, url.href());
 }
 
 void check_lookup(std::string_view pattern, const base::Url& url)
 {
     auto remote = shell::UrlPattern::compile(pattern);
     auto label = shell::LabelPattern::compile(pattern);
-    if (!remote || !label) return;
+    if (!remote || !label)
+        return;
     shell::AccessTable table;
     table.allowed["plugin:window|close"] = {
         shell::CommandGrant{shell::RemoteUrlPattern{*remote}, {*label}, {}, 1},
@@ -124,10 +142,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_label(pattern, subject, input);
 
     const auto compiled = shell::UrlPattern::compile(pattern);
-    if (!compiled && compiled.error().text.empty()) fail("a URL pattern error without text", input, "");
+    if (!compiled && compiled.error().text.empty())
+        fail("a URL pattern error without text", input, "");
     const auto url = base::parse_url(subject);
-    if (!url) return 0;
-    if (compiled) (void)compiled->matches(*url);
+    if (!url)
+        return 0;
+    if (compiled)
+        (void)compiled->matches(*url);
     check_url(*url, input);
     check_origin(*url, input);
     check_lookup(pattern, *url);

@@ -18,7 +18,8 @@ const shell::Bridge& bridge()
     static const shell::Bridge instance = [] {
         shell::BuildSection build;
         build.frontend_location = *base::parse_url("https://app.korvelle.com/");
-        return shell::Bridge({}, shell::origin_rules_for(build, {"ipc", "asset"}), *shell::BridgeKey::generate());
+        return shell::Bridge({}, shell::origin_rules_for(build, {"ipc", "asset"}, shell::SchemeStyle::http_host),
+                             *shell::BridgeKey::generate());
     }();
     return instance;
 }

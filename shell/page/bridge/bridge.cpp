@@ -14,18 +14,20 @@ std::optional<std::string_view> InvokeRequest::header(std::string_view name) con
 InvokeAnswer InvokeAnswer::failure(std::string_view text) { return {false, base::json_quote(text)}; }
 
 Bridge::Bridge(AccessTable table, OriginRules rules, BridgeKey key)
-    : has_app_manifest_(table.has_app_manifest), table_(std::move(table)), rules_(std::move(rules)), key_(std::move(key))
+    : has_app_manifest_(table.has_app_manifest), table_(std::move(table)), rules_(std::move(rules)),
+      key_(std::move(key))
 {
 }
 
 std::optional<InvokeAnswer> Bridge::handle(const InvokeRequest& request) const
 {
     if (!key_.matches(request.key)) {
-        base::write_error_line("a bridge request was dropped: its bridge key did not match");
+        dropped_log_.dropped();
         return std::nullopt;
     }
 
-    RequestOrigin origin = classify_origin(request.origin, rules_);
+    RequestOrigin origin =
+        request.from_other_origin ? RequestOrigin{RemoteUrl{request.origin}} : classify_origin(request.origin, rules_);
     // The lock is held for the look-up only; dispatching and answering come after.
     auto grants = table_.lookup(request.command, request.window_label, request.web_view_label, origin);
 

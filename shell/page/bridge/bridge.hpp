@@ -1,10 +1,12 @@
 // The command bridge: judges every command a page sends against the access table and answers it.
 #pragma once
 
+#include "base/fatal.hpp"
 #include "base/http_headers.hpp"
 #include "base/url/url.hpp"
 #include "shell/page/access/access_table.hpp"
 #include "shell/page/bridge/bridge_key.hpp"
+#include "shell/page/bridge/dropped_request_log.hpp"
 #include "shell/page/drop_notice.hpp"
 
 #include <cstdint>
@@ -22,8 +24,12 @@ namespace shell {
 struct InvokeRequest {
     std::string command;
     std::string key;
-    // The address of the document that sent the command, as the shell last saw it committed.
+    // The address of the document that sent the command, as the shell last saw it committed; or, with
+    // `from_other_origin`, the origin of a frame that is not the shown document's.
     base::Url origin;
+    // The command came from a frame of another origin than the shown document's: it is remote,
+    // whatever the origin, since only the shown document is the shell's page.
+    bool from_other_origin = false;
     std::string window_label;
     std::string web_view_label;
     // Request headers; names are compared without regard to ASCII case.
@@ -51,7 +57,8 @@ public:
     const BridgeKey& key() const { return key_; }
 
     // Handles one command. Nothing comes back for a request whose bridge key does not match: it is
-    // dropped, with one line on standard error that names neither key.
+    // dropped, with a line on standard error that names neither key for the first few, then one now
+    // and then that counts them (DroppedRequestLog).
     std::optional<InvokeAnswer> handle(const InvokeRequest& request) const;
 
     // The script that hands `event` to the page of the web view `webview_label`, or nothing when that
@@ -66,6 +73,7 @@ private:
     GuardedAccessTable table_;
     OriginRules rules_;
     BridgeKey key_;
+    mutable DroppedRequestLog dropped_log_{base::write_error_line};
     // Data waiting on channels, by channel number. Channels are opened by commands that stream data
     // to a page; no page is granted one here, so nothing is ever queued.
     std::map<std::uint32_t, std::string> channel_data_;

@@ -66,8 +66,8 @@ base::Result<IpcMessage> parse_ipc_message(std::string_view text)
     if (!object)
         return base::make_error("the message is not an object");
     for (const auto& [name, value] : *object)
-        if (name != "key" && name != "cmd" && name != "callback" && name != "error" && name != "payload" &&
-            name != "headers")
+        if (name != "key" && name != "document" && name != "cmd" && name != "callback" && name != "error" &&
+            name != "payload" && name != "headers")
             return base::make_error("unexpected member \"" + name + "\"");
 
     IpcMessage message;
@@ -77,7 +77,11 @@ base::Result<IpcMessage> parse_ipc_message(std::string_view text)
         return base::make_error("\"key\" is missing or not text");
     if (!command || !command->as_string())
         return base::make_error("\"cmd\" is missing or not text");
+    const base::JsonValue* document = parsed->find("document");
+    if (!document || !document->as_string())
+        return base::make_error("\"document\" is missing or not text");
     message.key = *key->as_string();
+    message.document = *document->as_string();
     message.command = *command->as_string();
 
     const base::JsonValue* callback = parsed->find("callback");
@@ -111,9 +115,10 @@ base::Result<IpcMessage> parse_ipc_message(std::string_view text)
     return message;
 }
 
-std::string settle_script(std::uint32_t id, std::string_view value_json)
+std::string settle_script(std::string_view document, std::uint32_t id, std::string_view value_json)
 {
-    return "window.__DESKTOP_SHELL__.runCallback(" + std::to_string(id) + ", " + std::string(value_json) + ");";
+    return "window.__DESKTOP_SHELL__.settle(" + base::json_quote(document) + ", " + std::to_string(id) + ", " +
+           std::string(value_json) + ");";
 }
 
 } // namespace shell

@@ -1,5 +1,7 @@
 // The `ipc` object: hands one text message to the shell through the engine's native message channel.
-// The channel is looked up now, before the page's own scripts can replace anything.
+// The channel, and everything used to reach it, is taken now, before the page's own scripts can
+// replace anything; the bridge below posts through `postToShell` itself.
+const toText = String;
 const postToShell = (() => {
   const webview = window.chrome && window.chrome.webview;
   if (webview && typeof webview.postMessage === "function") {
@@ -16,7 +18,7 @@ const postToShell = (() => {
 })();
 
 Object.defineProperty(window, "ipc", {
-  value: Object.freeze({ postMessage: (message) => postToShell(String(message)) }),
+  value: Object.freeze({ postMessage: (message) => postToShell(toText(message)) }),
   writable: false,
   configurable: false,
   enumerable: false,

@@ -47,7 +47,7 @@ async function wrongKey() {
   let ipcAnswer = "none";
   const settle = (value) => { ipcAnswer = value; };
   window.ipc.postMessage(JSON.stringify({
-    key: "00000000000000000000000000000000", cmd: "greet",
+    key: "00000000000000000000000000000000", document: "any", cmd: "greet",
     callback: shell.transformCallback(settle, true), error: shell.transformCallback(settle, true),
     payload: {}, headers: {},
   }));

@@ -27,43 +27,70 @@ shell::OriginRules dashboard_rules(std::vector<std::string> schemes)
     return rules;
 }
 
-TEST(ClassifyOrigin, AssetFrontendAndRegisteredSchemes)
+TEST(ClassifyOrigin, OnlyTheFormsTheShellServesOnItsPlatformAreLocal)
 {
+    // Whether a request is local where the engine intercepts http://NAME.localhost (Windows) and where
+    // the shell registers NAME:// schemes of its own (Linux).
     struct Case {
         const char* request;
-        bool local;
+        bool local_http_host;
+        bool local_own_scheme;
     };
     const Case cases[] = {
-        // Under the frontend location: its scheme, host and port, any path.
-        {"https://app.korvelle.com/", true},
-        {"https://app.korvelle.com/any/path?q=1#x", true},
-        {"https://app.korvelle.com:443/x", true},
-        {"http://app.korvelle.com/", false},
-        {"https://app.korvelle.com:8443/", false},
-        {"https://evil.example/", false},
-        {"https://eu.app.korvelle.com/", false},
-        {"https://app.korvelle.com.evil.example/", false},
-        // The asset address, over http or https.
-        {"http://asset.localhost/x", true},
-        {"https://asset.localhost/x", true},
-        {"http://ASSET.localhost:8080/x", true},
-        {"ws://asset.localhost/x", false},
-        {"http://x.asset.localhost/", false},
-        // A registered scheme's address.
-        {"http://ipc.localhost/", true},
-        {"https://ipc.localhost/x", true},
-        {"ftp://ipc.localhost/", false},
-        {"http://other.localhost/", false},
-        {"http://x.ipc.localhost/", false},
-        {"http://localhost/", false},
-        {"http://127.0.0.1/", false},
+        // Under the frontend location: its scheme, host and port, any path, on either platform.
+        {"https://app.korvelle.com/", true, true},
+        {"https://app.korvelle.com/any/path?q=1#x", true, true},
+        {"https://app.korvelle.com:443/x", true, true},
+        {"http://app.korvelle.com/", false, false},
+        {"https://app.korvelle.com:8443/", false, false},
+        {"https://evil.example/", false, false},
+        {"https://eu.app.korvelle.com/", false, false},
+        {"https://app.korvelle.com.evil.example/", false, false},
+        // The asset host over http at the default port: intercepted on Windows, any local
+        // process's on Linux. Over https, with credentials or at another port it is never intercepted:
+        // whoever listens there answers.
+        {"http://asset.localhost/x", true, false},
+        {"http://ASSET.localhost/x", true, false},
+        {"http://asset.localhost:80/x", true, false},
+        {"https://asset.localhost/x", false, false},
+        {"https://asset.localhost:443/x", false, false},
+        {"http://user@asset.localhost/x", false, false},
+        {"http://asset.localhost:8080/x", false, false},
+        {"https://asset.localhost:8443/x", false, false},
+        {"http://asset.localhost:443/x", false, false},
+        {"ws://asset.localhost/x", false, false},
+        {"http://x.asset.localhost/", false, false},
+        // A registered scheme's host, likewise.
+        {"http://ipc.localhost/", true, false},
+        {"https://ipc.localhost/x", false, false},
+        {"http://ipc.localhost:1234/", false, false},
+        {"ftp://ipc.localhost/", false, false},
+        {"http://other.localhost/", false, false},
+        {"http://x.ipc.localhost/", false, false},
+        {"http://localhost/", false, false},
+        {"http://127.0.0.1/", false, false},
+        // The shell's own schemes, as the Linux shell serves them.
+        {"asset://localhost/index.html", false, true},
+        {"ipc://localhost/", false, true},
+        {"IPC://localhost/x", false, true},
+        {"asset://localhost:8080/x", false, false},
+        {"asset://user@localhost/x", false, false},
+        {"asset://other/x", false, false},
+        {"asset:///x", false, false},
+        {"asset:localhost", false, false},
+        {"other://localhost/", false, false},
     };
-    const auto rules = dashboard_rules({"ipc"});
-    for (const auto& c : cases) {
-        const auto origin = shell::classify_origin(url(c.request), rules);
-        EXPECT_EQ(std::holds_alternative<shell::LocalOrigin>(origin), c.local) << c.request;
-        if (const auto* remote = std::get_if<shell::RemoteUrl>(&origin)) {
-            EXPECT_EQ(remote->url, url(c.request)) << "a remote origin carries the request URL";
+    for (auto style : {shell::SchemeStyle::http_host, shell::SchemeStyle::own_scheme}) {
+        auto rules = dashboard_rules({"ipc"});
+        rules.style = style;
+        for (const auto& c : cases) {
+            const auto origin = shell::classify_origin(url(c.request), rules);
+            const bool expected = style == shell::SchemeStyle::http_host ? c.local_http_host : c.local_own_scheme;
+            EXPECT_EQ(std::holds_alternative<shell::LocalOrigin>(origin), expected)
+                << c.request << (style == shell::SchemeStyle::http_host ? " (http hosts)" : " (own schemes)");
+            if (const auto* remote = std::get_if<shell::RemoteUrl>(&origin)) {
+                EXPECT_EQ(remote->url, url(c.request)) << "a remote origin carries the request URL";
+            }
         }
     }
 }
@@ -86,11 +113,14 @@ TEST(ClassifyOrigin, OnlyWhatTheRulesNameIsLocal)
     // From the configuration: the frontend location counts only in its address form.
     shell::BuildSection build;
     build.frontend_location = shell::FrontendFolder{"dist"};
-    EXPECT_FALSE(shell::origin_rules_for(build, {}).frontend_location.has_value());
+    EXPECT_FALSE(shell::origin_rules_for(build, {}, shell::SchemeStyle::http_host).frontend_location.has_value());
     build.frontend_location = url("https://app.korvelle.com/");
-    const auto rules = shell::origin_rules_for(build, {"ipc"});
+    const auto rules = shell::origin_rules_for(build, {"ipc"}, shell::SchemeStyle::http_host);
     EXPECT_TRUE(is_local("https://app.korvelle.com/x", rules));
     EXPECT_TRUE(is_local("http://ipc.localhost/", rules));
+    const auto linux_rules = shell::origin_rules_for(build, {"ipc"}, shell::SchemeStyle::own_scheme);
+    EXPECT_TRUE(is_local("ipc://localhost/", linux_rules));
+    EXPECT_FALSE(is_local("http://ipc.localhost/", linux_rules));
 }
 
 std::vector<shell::LabelPattern> labels(std::initializer_list<const char*> texts)
@@ -99,7 +129,8 @@ std::vector<shell::LabelPattern> labels(std::initializer_list<const char*> texts
     for (const char* text : texts) {
         auto pattern = shell::LabelPattern::compile(text);
         EXPECT_TRUE(pattern.ok()) << text;
-        if (pattern.ok()) out.push_back(*pattern);
+        if (pattern.ok())
+            out.push_back(*pattern);
     }
     return out;
 }
@@ -177,9 +208,11 @@ TEST(LookupGrants, DenyThenMatchingAllowGrantsInTableOrder)
     const shell::GuardedAccessTable guarded(table_with_grants());
     for (const auto& c : cases) {
         const auto scopes_of = [](const std::optional<std::vector<shell::CommandGrant>>& grants) -> Scopes {
-            if (!grants) return std::nullopt;
+            if (!grants)
+                return std::nullopt;
             std::vector<std::uint64_t> scopes;
-            for (const auto& g : *grants) scopes.push_back(g.scope.value_or(0));
+            for (const auto& g : *grants)
+                scopes.push_back(g.scope.value_or(0));
             return scopes;
         };
         const auto direct = shell::lookup_grants(table, c.command, c.window, c.web_view, c.origin);

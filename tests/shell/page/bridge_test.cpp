@@ -12,7 +12,7 @@ shell::OriginRules dashboard_rules()
 {
     shell::BuildSection build;
     build.frontend_location = url("https://app.korvelle.com/");
-    return shell::origin_rules_for(build, {"ipc"});
+    return shell::origin_rules_for(build, {"ipc"}, shell::SchemeStyle::http_host);
 }
 
 class BridgeTest : public testing::Test {
@@ -52,13 +52,17 @@ TEST_F(BridgeTest, AnswersEveryCommandAsTheCompiledInTableSays)
         {fetch, "https://app.korvelle.com/", "missing channel id header"},
         {fetch, "https://elsewhere.example/", "missing channel id header"},
         // Any other service command, from anywhere.
-        {"plugin:window|start_dragging", "https://app.korvelle.com/", "Command plugin:window|start_dragging not allowed by ACL"},
-        {"plugin:window|internal_toggle_maximize", "https://app.korvelle.com/x", "Command plugin:window|internal_toggle_maximize not allowed by ACL"},
+        {"plugin:window|start_dragging", "https://app.korvelle.com/",
+         "Command plugin:window|start_dragging not allowed by ACL"},
+        {"plugin:window|internal_toggle_maximize", "https://app.korvelle.com/x",
+         "Command plugin:window|internal_toggle_maximize not allowed by ACL"},
         {"plugin:app|version", "https://elsewhere.example/", "Command plugin:app|version not allowed by ACL"},
         {"plugin:", "https://app.korvelle.com/", "Command plugin: not allowed by ACL"},
-        {"plugin:ipc-channels|fetch-dat", "https://app.korvelle.com/", "Command plugin:ipc-channels|fetch-dat not allowed by ACL"},
+        {"plugin:ipc-channels|fetch-dat", "https://app.korvelle.com/",
+         "Command plugin:ipc-channels|fetch-dat not allowed by ACL"},
         {fetch + "a", "https://app.korvelle.com/", "Command " + fetch + "a not allowed by ACL"},
-        {"plugin:ipc-channels|Fetch-Data", "https://app.korvelle.com/", "Command plugin:ipc-channels|Fetch-Data not allowed by ACL"},
+        {"plugin:ipc-channels|Fetch-Data", "https://app.korvelle.com/",
+         "Command plugin:ipc-channels|Fetch-Data not allowed by ACL"},
         // Application commands from the dashboard: no handler takes them.
         {"greet", "https://app.korvelle.com/settings?tab=1#x", "Command greet not found"},
         {"", "https://app.korvelle.com/", "Command  not found"},
@@ -107,21 +111,24 @@ TEST_F(BridgeTest, TheChannelFetchReadsItsNumberFromTheHeader)
     }
 }
 
-TEST_F(BridgeTest, AWrongKeyGetsNoAnswerAndOneLineWithoutEitherKey)
+TEST_F(BridgeTest, AWrongKeyGetsNoAnswerAndALineWithoutEitherKeyForTheFirstFew)
 {
     auto bridge = make_bridge();
+    unsigned dropped = 0;
     const std::string wrong_keys[] = {"", "00000000000000000000000000000000", bridge.key().text() + "0",
                                       bridge.key().text().substr(1)};
     for (const auto& wrong : wrong_keys) {
-        for (std::string command : {std::string("greet"), std::string("plugin:window|close"),
-                                    std::string(shell::channel_fetch_command)}) {
+        for (std::string command :
+             {std::string("greet"), std::string("plugin:window|close"), std::string(shell::channel_fetch_command)}) {
             auto r = request(bridge, command);
             r.key = wrong;
             testing::internal::CaptureStderr();
             auto answer = bridge.handle(r);
             std::string written = testing::internal::GetCapturedStderr();
             EXPECT_FALSE(answer.has_value());
-            EXPECT_EQ(written, "a bridge request was dropped: its bridge key did not match\n");
+            // The rest come in a count now and then (DroppedRequestLog).
+            const bool in_full = ++dropped <= shell::DroppedRequestLog::lines_in_full;
+            EXPECT_EQ(written, in_full ? "a bridge request was dropped: its bridge key did not match\n" : "");
             EXPECT_EQ(written.find(bridge.key().text()), std::string::npos);
         }
     }
@@ -130,10 +137,11 @@ TEST_F(BridgeTest, AWrongKeyGetsNoAnswerAndOneLineWithoutEitherKey)
 TEST_F(BridgeTest, AGrantedCommandGoesToItsServiceWhichHasNoHandler)
 {
     shell::AccessTable table;
-    table.allowed["plugin:window|close"] = {shell::CommandGrant{.origin = shell::LocalOrigin{},
-                                                                .window_patterns = {*shell::LabelPattern::compile("main")},
-                                                                .webview_patterns = {},
-                                                                .scope = std::nullopt}};
+    table.allowed["plugin:window|close"] = {
+        shell::CommandGrant{.origin = shell::LocalOrigin{},
+                            .window_patterns = {*shell::LabelPattern::compile("main")},
+                            .webview_patterns = {},
+                            .scope = std::nullopt}};
     auto bridge = make_bridge(std::move(table));
     EXPECT_EQ(bridge.handle(request(bridge, "plugin:window|close"))->value_json, refused("Command close not found"));
     // The grant is for local pages and the window "main" only.
@@ -148,9 +156,10 @@ TEST_F(BridgeTest, AGrantedCommandGoesToItsServiceWhichHasNoHandler)
 TEST(IpcMessage, ReadsAWellFormedMessage)
 {
     auto message = shell::parse_ipc_message(
-        R"({"key":"k","cmd":"plugin:window|close","callback":4294967295,"error":0,"payload":{"a":[1,2.5,"x"]},"headers":{"Ipc-Channel-Id":"3"}})");
+        R"({"key":"k","document":"d1","cmd":"plugin:window|close","callback":4294967295,"error":0,"payload":{"a":[1,2.5,"x"]},"headers":{"Ipc-Channel-Id":"3"}})");
     ASSERT_TRUE(message.ok()) << message.error().text;
     EXPECT_EQ(message->key, "k");
+    EXPECT_EQ(message->document, "d1");
     EXPECT_EQ(message->command, "plugin:window|close");
     EXPECT_EQ(message->callback, 4294967295u);
     EXPECT_EQ(message->error, 0u);
@@ -161,13 +170,16 @@ TEST(IpcMessage, ReadsAWellFormedMessage)
 
 TEST(IpcMessage, DropsAnythingMalformed)
 {
-    const std::string base_members = R"("key":"k","cmd":"c","callback":1,"error":2)";
+    const std::string base_members = R"("key":"k","document":"d","cmd":"c","callback":1,"error":2)";
     const std::string cases[] = {
         "",
         "[]",
         "\"text\"",
         "{" + base_members + ",\"extra\":1}",
-        R"({"key":"k","cmd":"c","callback":1})",
+        R"({"key":"k","document":"d","cmd":"c","callback":1})",
+        // Without the document that sent it, an answer could reach no document or the wrong one.
+        R"({"key":"k","cmd":"c","callback":1,"error":2})",
+        R"({"key":"k","document":7,"cmd":"c","callback":1,"error":2})",
         R"({"key":1,"cmd":"c","callback":1,"error":2})",
         R"({"key":"k","cmd":null,"callback":1,"error":2})",
         R"({"key":"k","cmd":"c","callback":-1,"error":2})",
@@ -184,10 +196,13 @@ TEST(IpcMessage, DropsAnythingMalformed)
         EXPECT_FALSE(shell::parse_ipc_message(text).ok()) << text.substr(0, 80);
 }
 
-TEST(IpcMessage, TheSettleScriptCallsTheCallbackWithTheValue)
+TEST(IpcMessage, TheSettleScriptNamesTheAskingDocument)
 {
-    EXPECT_EQ(shell::settle_script(7, "\"Command x not found\""),
-              "window.__DESKTOP_SHELL__.runCallback(7, \"Command x not found\");");
+    EXPECT_EQ(shell::settle_script("0f1e", 7, "\"Command x not found\""),
+              "window.__DESKTOP_SHELL__.settle(\"0f1e\", 7, \"Command x not found\");");
+    // The document's name is the page's text, quoted so that it stays one string.
+    EXPECT_EQ(shell::settle_script("\");alert(1);(\"</script>", 1, "null"),
+              "window.__DESKTOP_SHELL__.settle(\"\\\");alert(1);(\\\"\\u003c/script>\", 1, null);");
 }
 
 } // namespace
