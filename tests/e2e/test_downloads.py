@@ -1,7 +1,8 @@
 """Downloads, from a link with the download attribute and from an answer sent as an attachment: each
-lands in the user's download folder under the name the engine proposes, with no dialog and no other
-window, and the dashboard stays. A name already taken gets a number, and the file that had it stays
-whole; a name that climbs out of the folder or hides the file does neither."""
+lands in the user's download folder (~/Downloads where the desktop names none) under the name the
+engine proposes, with no dialog and no other window, and the dashboard stays. A name already taken
+gets a number, and the file that had it stays whole; a name that climbs out of the folder or hides the
+file does neither."""
 
 import time
 import unittest
@@ -30,8 +31,8 @@ class DownloadTest(unittest.TestCase):
         with harness.Stage(CONFIG, pages=PAGES, headers=ATTACHMENTS) as stage:
             profile = stage.profile()
             home = profile.paths["HOME"]
-            # The user's download folder, as the desktop names it; missing until the first download.
-            (profile.paths["XDG_CONFIG_HOME"] / "user-dirs.dirs").write_text('XDG_DOWNLOAD_DIR="$HOME/Downloads"\n')
+            # The desktop names no download folder here (no user-dirs.dirs): Downloads in the home folder,
+            # missing until the first download, never the home folder itself.
             folder = home / "Downloads"
             page = PolicyPage.open(stage, profile)
             for control, served, name in cases:
