@@ -5,9 +5,12 @@
 #include "shell/desktop/placement.hpp"
 #include "shell/desktop/profile_folder.hpp"
 #include "shell/desktop/web_view_language.hpp"
+#include "shell/gtk/desktop_notifications.hpp"
 #include "shell/gtk/downloads.hpp"
+#include "shell/gtk/load_failure_page.hpp"
 #include "shell/gtk/private_profile.hpp"
 #include "shell/gtk/rendering_probe.hpp"
+#include "shell/gtk/site_permission_prompt.hpp"
 #include "shell/gtk/shell_schemes.hpp"
 #include "shell/gtk/trusted_certificate.hpp"
 #include "shell/gtk/web_view.hpp"
@@ -137,6 +140,7 @@ WebKitWebContext* GtkBackend::web_context_for(const std::string& profile_folder,
         }
     }
     save_downloads_in_download_folder(context);
+    keep_site_permissions(context, profile_folder);
     webkit_web_context_set_sandbox_enabled(context, TRUE);
     trust_test_certificate(context);
     register_shell_schemes(context, app);
@@ -200,6 +204,9 @@ base::Result<void> GtkBackend::create_window(const WindowSettings& settings, con
     GtkWidget* overlay = gtk_overlay_new();
     gtk_container_add(GTK_CONTAINER(overlay), web_view);
     gtk_container_add(GTK_CONTAINER(window), overlay);
+    ask_site_permissions(WEBKIT_WEB_VIEW(web_view), GTK_OVERLAY(overlay));
+    show_notifications_on_desktop(WEBKIT_WEB_VIEW(web_view));
+    show_load_failures(WEBKIT_WEB_VIEW(web_view));
 
     ++open_windows_;
     g_signal_connect_swapped(widget, "destroy", G_CALLBACK(+[](GtkBackend* self) { self->window_destroyed(); }), this);

@@ -1,5 +1,6 @@
 #include "shell/gtk/web_view.hpp"
 
+#include "shell/gtk/capture_devices.hpp"
 #include "shell/gtk/file_drop.hpp"
 #include "shell/gtk/ipc_channel.hpp"
 #include "shell/page/page_requests.hpp"
@@ -26,6 +27,9 @@ WebKitSettings* web_view_settings(const WindowSettings& settings, bool software_
     webkit_settings_set_enable_developer_extras(web, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(web, FALSE);
     webkit_settings_set_media_playback_requires_user_gesture(web, FALSE);
+    // Pages may ask for the camera and the microphone; the user answers (site_permission_prompt).
+    webkit_settings_set_enable_media_stream(web, TRUE);
+    webkit_settings_set_enable_mock_capture_devices(web, use_mock_capture_devices());
     if (software_rendering)
         webkit_settings_set_hardware_acceleration_policy(web, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     return web;

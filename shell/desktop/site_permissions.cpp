@@ -1,0 +1,166 @@
+#include "shell/desktop/site_permissions.hpp"
+
+#include "base/json/json.hpp"
+#include "base/url/url.hpp"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace shell {
+
+namespace {
+
+struct KindText {
+    SitePermission kind;
+    std::string_view name;
+    std::string_view wish; // what the site wants to do, after "wants to "
+};
+
+constexpr std::array<KindText, 5> kinds_text{{
+    {SitePermission::notifications, "notifications", "show notifications"},
+    {SitePermission::geolocation, "geolocation", "know your location"},
+    {SitePermission::camera, "camera", "use your camera"},
+    {SitePermission::microphone, "microphone", "use your microphone"},
+    {SitePermission::clipboard, "clipboard", "see what you copied"},
+}};
+
+const KindText& text_of(SitePermission kind)
+{
+    return *std::find_if(kinds_text.begin(), kinds_text.end(), [kind](const KindText& k) { return k.kind == kind; });
+}
+
+std::string_view answer_name(PermissionAnswer answer) { return answer == PermissionAnswer::allow ? "allow" : "block"; }
+
+} // namespace
+
+std::string_view site_permission_name(SitePermission kind) { return text_of(kind).name; }
+
+std::optional<SitePermission> site_permission_from_name(std::string_view name)
+{
+    for (const auto& k : kinds_text)
+        if (k.name == name)
+            return k.kind;
+    return std::nullopt;
+}
+
+std::optional<std::string> permission_origin(std::string_view address)
+{
+    auto url = base::parse_url(address);
+    if (!url || (url->scheme() != "https" && url->scheme() != "http"))
+        return std::nullopt;
+    auto origin = url->origin_tuple();
+    if (origin.opaque)
+        return std::nullopt;
+    return origin.serialize();
+}
+
+std::string permission_question(std::string_view origin, const std::vector<SitePermission>& kinds)
+{
+    std::vector<SitePermission> sorted = kinds;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    std::vector<std::string> wishes;
+    bool both_devices = std::find(sorted.begin(), sorted.end(), SitePermission::camera) != sorted.end() &&
+                        std::find(sorted.begin(), sorted.end(), SitePermission::microphone) != sorted.end();
+    for (SitePermission kind : sorted) {
+        if (both_devices && kind == SitePermission::microphone)
+            continue;
+        wishes.emplace_back(both_devices && kind == SitePermission::camera ? "use your camera and microphone"
+                                                                          : std::string(text_of(kind).wish));
+    }
+    std::string question(origin);
+    question += " wants to ";
+    for (std::size_t i = 0; i < wishes.size(); ++i) {
+        if (i > 0)
+            question += i + 1 == wishes.size() ? " and " : ", ";
+        question += wishes[i];
+    }
+    return question + ".";
+}
+
+SitePermissions SitePermissions::parse(std::string_view text)
+{
+    SitePermissions permissions;
+    auto value = base::parse_json(text);
+    if (!value)
+        return permissions;
+    const base::JsonValue* sites = value->find("sites");
+    const base::JsonObject* by_origin = sites ? sites->as_object() : nullptr;
+    if (!by_origin)
+        return permissions;
+    for (const auto& [origin, answers] : *by_origin) {
+        // Only an origin written as the shell writes it: anything else could never match a request.
+        if (permission_origin(origin) != origin || !answers.as_object())
+            continue;
+        for (const auto& [name, answer] : *answers.as_object()) {
+            auto kind = site_permission_from_name(name);
+            const std::string* word = answer.as_string();
+            if (!kind || !word || (*word != "allow" && *word != "block"))
+                continue;
+            permissions.remember(origin, *kind, *word == "allow" ? PermissionAnswer::allow : PermissionAnswer::block);
+        }
+    }
+    return permissions;
+}
+
+std::string SitePermissions::serialize() const
+{
+    std::string text = "{\"sites\": {";
+    bool first_origin = true;
+    for (const auto& [origin, answers] : answers_) {
+        text += first_origin ? "\n  " : ",\n  ";
+        first_origin = false;
+        text += base::json_quote(origin) + ": {";
+        bool first_kind = true;
+        for (const auto& [kind, answer] : answers) {
+            text += first_kind ? "" : ", ";
+            first_kind = false;
+            text += base::json_quote(site_permission_name(kind)) + ": " + base::json_quote(answer_name(answer));
+        }
+        text += "}";
+    }
+    text += first_origin ? "}}\n" : "\n}}\n";
+    return text;
+}
+
+std::optional<PermissionAnswer> SitePermissions::answer(std::string_view origin, SitePermission kind) const
+{
+    auto site = answers_.find(origin);
+    if (site == answers_.end())
+        return std::nullopt;
+    auto found = site->second.find(kind);
+    if (found == site->second.end())
+        return std::nullopt;
+    return found->second;
+}
+
+PermissionDecision SitePermissions::decide(std::string_view origin, const std::vector<SitePermission>& kinds) const
+{
+    if (kinds.empty())
+        return PermissionDecision::block;
+    bool all_allowed = true;
+    for (SitePermission kind : kinds) {
+        auto found = answer(origin, kind);
+        if (found == PermissionAnswer::block)
+            return PermissionDecision::block;
+        all_allowed = all_allowed && found == PermissionAnswer::allow;
+    }
+    return all_allowed ? PermissionDecision::allow : PermissionDecision::ask;
+}
+
+void SitePermissions::remember(const std::string& origin, SitePermission kind, PermissionAnswer answer)
+{
+    answers_[origin][kind] = answer;
+}
+
+std::vector<std::string> SitePermissions::origins(SitePermission kind, PermissionAnswer answer) const
+{
+    std::vector<std::string> found;
+    for (const auto& [origin, answers] : answers_)
+        if (auto it = answers.find(kind); it != answers.end() && it->second == answer)
+            found.push_back(origin);
+    return found;
+}
+
+} // namespace shell

@@ -1,0 +1,336 @@
+#include "shell/gtk/site_permission_prompt.hpp"
+
+#include "shell/desktop/site_permissions.hpp"
+#include "shell/gtk/web_view.hpp"
+
+#include <gdk/gdkkeysyms.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace shell::gtk {
+
+namespace {
+
+constexpr const char* store_key = "shell-site-permissions";
+constexpr const char* prompts_key = "shell-permission-prompts";
+constexpr const char* file_name = "site-permissions.json";
+
+// The answers of one profile, and the file they are kept in (none without a profile folder).
+struct KeptAnswers {
+    std::string folder;
+    SitePermissions answers;
+
+    void save() const
+    {
+        if (folder.empty())
+            return;
+        std::string path = folder + "/" + file_name;
+        std::string text = answers.serialize();
+        GError* error = nullptr;
+        // Written whole to a new file which then takes the old one's place: a crash leaves one or the other.
+        if (g_mkdir_with_parents(folder.c_str(), 0700) != 0 ||
+            !g_file_set_contents_full(path.c_str(), text.c_str(), static_cast<gssize>(text.size()),
+                                      G_FILE_SET_CONTENTS_CONSISTENT, 0600, &error)) {
+            std::fprintf(stderr, "the permission answers could not be kept in %s: %s\n", path.c_str(),
+                         error ? error->message : "the folder cannot be made");
+            if (error)
+                g_error_free(error);
+        }
+    }
+};
+
+KeptAnswers* kept_answers(WebKitWebView* web_view)
+{
+    return static_cast<KeptAnswers*>(
+        g_object_get_data(G_OBJECT(webkit_web_view_get_context(web_view)), store_key));
+}
+
+GList* security_origins(const std::vector<std::string>& origins)
+{
+    GList* list = nullptr;
+    for (const auto& origin : origins)
+        list = g_list_prepend(list, webkit_security_origin_new_for_uri(origin.c_str()));
+    return g_list_reverse(list);
+}
+
+void on_initialize_notification_permissions(WebKitWebContext* context, KeptAnswers* kept)
+{
+    GList* allowed = security_origins(kept->answers.origins(SitePermission::notifications, PermissionAnswer::allow));
+    GList* blocked = security_origins(kept->answers.origins(SitePermission::notifications, PermissionAnswer::block));
+    webkit_web_context_initialize_notification_permissions(context, allowed, blocked);
+    g_list_free_full(allowed, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref));
+    g_list_free_full(blocked, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref));
+}
+
+// What a request asks for. Nothing for the kinds the user is never asked about. A screen share is asked
+// about each time and not remembered.
+struct Wish {
+    std::vector<SitePermission> kinds;
+    bool remembered = true;
+};
+
+std::optional<Wish> wish_of(WebKitPermissionRequest* request)
+{
+    if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request))
+        return Wish{{SitePermission::notifications}};
+    if (WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request))
+        return Wish{{SitePermission::geolocation}};
+    if (WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request))
+        return Wish{{SitePermission::clipboard}};
+    if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
+        auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
+        // Sharing the screen is never asked about here: the engine has no picker for what to share.
+        if (webkit_user_media_permission_is_for_display_device(media))
+            return std::nullopt;
+        Wish wish;
+        if (webkit_user_media_permission_is_for_video_device(media))
+            wish.kinds.push_back(SitePermission::camera);
+        if (webkit_user_media_permission_is_for_audio_device(media))
+            wish.kinds.push_back(SitePermission::microphone);
+        if (wish.kinds.empty())
+            return std::nullopt;
+        return wish;
+    }
+    return std::nullopt;
+}
+
+struct Pending {
+    WebKitPermissionRequest* request; // a reference of ours
+    std::string origin;
+    Wish wish;
+};
+
+// The prompts of one web view: the one shown and those waiting behind it.
+struct Prompts {
+    WebKitWebView* web_view;
+    GtkOverlay* overlay;
+    std::deque<Pending> waiting;
+    std::optional<Pending> shown;
+    GtkWidget* widget = nullptr;
+
+    ~Prompts() { refuse_all(); }
+
+    void settle(Pending pending, bool allow)
+    {
+        if (allow)
+            webkit_permission_request_allow(pending.request);
+        else
+            webkit_permission_request_deny(pending.request);
+        g_object_unref(pending.request);
+    }
+
+    void refuse_all()
+    {
+        hide();
+        if (shown)
+            settle(std::move(*shown), false);
+        shown.reset();
+        while (!waiting.empty()) {
+            settle(std::move(waiting.front()), false);
+            waiting.pop_front();
+        }
+    }
+
+    // Takes the prompt off the view. The widget pointer is weak: the prompt may go first, with its window.
+    void hide()
+    {
+        if (widget) {
+            GtkWidget* old = widget;
+            g_object_remove_weak_pointer(G_OBJECT(old), reinterpret_cast<gpointer*>(&widget));
+            widget = nullptr;
+            gtk_widget_destroy(old);
+        }
+    }
+
+    // Answers waiting requests that an answer since given decides, and shows the first that needs one.
+    void show_next()
+    {
+        KeptAnswers* kept = kept_answers(web_view);
+        while (!shown && !waiting.empty()) {
+            Pending next = std::move(waiting.front());
+            waiting.pop_front();
+            auto decision = next.wish.remembered && kept ? kept->answers.decide(next.origin, next.wish.kinds)
+                                                         : PermissionDecision::ask;
+            if (decision == PermissionDecision::ask)
+                shown = std::move(next);
+            else
+                settle(std::move(next), decision == PermissionDecision::allow);
+        }
+        if (shown)
+            show(*shown);
+        else
+            gtk_widget_grab_focus(GTK_WIDGET(web_view));
+    }
+
+    void answer(std::optional<PermissionAnswer> given)
+    {
+        if (!shown)
+            return;
+        Pending pending = std::move(*shown);
+        shown.reset();
+        hide();
+        KeptAnswers* kept = kept_answers(web_view);
+        if (given && pending.wish.remembered && kept) {
+            for (SitePermission kind : pending.wish.kinds)
+                kept->answers.remember(pending.origin, kind, *given);
+            kept->save();
+        }
+        settle(std::move(pending), given == PermissionAnswer::allow);
+        show_next();
+    }
+
+    void show(const Pending& pending);
+};
+
+void install_prompt_style()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(provider,
+                                    ".site-permission-prompt { background-color: @theme_base_color; "
+                                    "border: 1px solid @borders; border-radius: 8px; padding: 14px 16px; "
+                                    "margin: 10px; box-shadow: 0 2px 8px alpha(black, 0.3); }\n"
+                                    ".site-permission-prompt label { font-size: 1.05em; }\n",
+                                    -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(provider);
+}
+
+void Prompts::show(const Pending& pending)
+{
+    install_prompt_style();
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
+    gtk_style_context_add_class(gtk_widget_get_style_context(box), "site-permission-prompt");
+    gtk_widget_set_halign(box, GTK_ALIGN_CENTER);
+    gtk_widget_set_valign(box, GTK_ALIGN_START);
+
+    GtkWidget* question = gtk_label_new(permission_question(pending.origin, pending.wish.kinds).c_str());
+    gtk_label_set_line_wrap(GTK_LABEL(question), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(question), 60);
+    gtk_label_set_xalign(GTK_LABEL(question), 0);
+    gtk_box_pack_start(GTK_BOX(box), question, FALSE, FALSE, 0);
+
+    GtkWidget* buttons = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
+    gtk_button_box_set_layout(GTK_BUTTON_BOX(buttons), GTK_BUTTONBOX_END);
+    gtk_box_set_spacing(GTK_BOX(buttons), 8);
+    GtkWidget* block = gtk_button_new_with_mnemonic("_Block");
+    GtkWidget* allow = gtk_button_new_with_mnemonic("_Allow");
+    gtk_container_add(GTK_CONTAINER(buttons), block);
+    gtk_container_add(GTK_CONTAINER(buttons), allow);
+    gtk_box_pack_start(GTK_BOX(box), buttons, FALSE, FALSE, 0);
+
+    g_signal_connect_swapped(block, "clicked",
+                             G_CALLBACK(+[](Prompts* self) { self->answer(PermissionAnswer::block); }), this);
+    g_signal_connect_swapped(allow, "clicked",
+                             G_CALLBACK(+[](Prompts* self) { self->answer(PermissionAnswer::allow); }), this);
+    // Escape closes the prompt: blocked this time, asked again next time.
+    g_signal_connect(box, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* event, Prompts* self) -> gboolean {
+                         if (event->keyval != GDK_KEY_Escape)
+                             return FALSE;
+                         self->answer(std::nullopt);
+                         return TRUE;
+                     }),
+                     this);
+
+    widget = box;
+    g_object_add_weak_pointer(G_OBJECT(box), reinterpret_cast<gpointer*>(&widget));
+    gtk_overlay_add_overlay(overlay, box);
+    gtk_widget_show_all(box);
+    // The focus starts on Block, so a key the user meant for the page grants nothing.
+    gtk_widget_grab_focus(block);
+}
+
+gboolean on_permission_request(WebKitWebView* web_view, WebKitPermissionRequest* request, Prompts* prompts)
+{
+    const WebViewState* state = web_view_state(web_view);
+    auto origin = state ? permission_origin(state->committed_address) : std::nullopt;
+    KeptAnswers* kept = kept_answers(web_view);
+
+    // The names of capture devices go to a site the user let use a camera or a microphone.
+    if (WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request)) {
+        bool allowed = origin && kept &&
+                       (kept->answers.answer(*origin, SitePermission::camera) == PermissionAnswer::allow ||
+                        kept->answers.answer(*origin, SitePermission::microphone) == PermissionAnswer::allow);
+        if (allowed)
+            webkit_permission_request_allow(request);
+        else
+            webkit_permission_request_deny(request);
+        return TRUE;
+    }
+    auto wish = wish_of(request);
+    if (!origin || !wish) {
+        webkit_permission_request_deny(request);
+        return TRUE;
+    }
+    prompts->waiting.push_back(Pending{WEBKIT_PERMISSION_REQUEST(g_object_ref(request)), *origin, std::move(*wish)});
+    prompts->show_next();
+    return TRUE;
+}
+
+gboolean on_query_permission_state(WebKitWebView* web_view, WebKitPermissionStateQuery* query, gpointer)
+{
+    std::string name = webkit_permission_state_query_get_name(query);
+    auto kind = site_permission_from_name(name == "clipboard-read" ? "clipboard" : name);
+    KeptAnswers* kept = kept_answers(web_view);
+    if (!kind || !kept)
+        return FALSE;
+    WebKitSecurityOrigin* security_origin = webkit_permission_state_query_get_security_origin(query);
+    gchar* text = security_origin ? webkit_security_origin_to_string(security_origin) : nullptr;
+    auto origin = text ? permission_origin(text) : std::nullopt;
+    g_free(text);
+    auto answer = origin ? kept->answers.answer(*origin, *kind) : std::nullopt;
+    webkit_permission_state_query_finish(query, !origin                          ? WEBKIT_PERMISSION_STATE_DENIED
+                                                : answer == PermissionAnswer::allow ? WEBKIT_PERMISSION_STATE_GRANTED
+                                                : answer == PermissionAnswer::block ? WEBKIT_PERMISSION_STATE_DENIED
+                                                                                    : WEBKIT_PERMISSION_STATE_PROMPT);
+    return TRUE;
+}
+
+// A new document was committed: what the old one asked is refused unanswered.
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, Prompts* prompts)
+{
+    if (event == WEBKIT_LOAD_COMMITTED)
+        prompts->refuse_all();
+}
+
+} // namespace
+
+void keep_site_permissions(WebKitWebContext* context, const std::string& profile_folder)
+{
+    auto* kept = new KeptAnswers{profile_folder, {}};
+    if (!profile_folder.empty()) {
+        std::string path = profile_folder + "/" + file_name;
+        gchar* text = nullptr;
+        gsize length = 0;
+        // A file that cannot be read counts as empty; the next answer replaces it.
+        if (g_file_get_contents(path.c_str(), &text, &length, nullptr)) {
+            kept->answers = SitePermissions::parse(std::string_view(text, length));
+            g_free(text);
+        }
+    }
+    g_object_set_data_full(G_OBJECT(context), store_key, kept, [](gpointer data) { delete static_cast<KeptAnswers*>(data); });
+    on_initialize_notification_permissions(context, kept);
+    g_signal_connect(context, "initialize-notification-permissions", G_CALLBACK(on_initialize_notification_permissions),
+                     kept);
+}
+
+void ask_site_permissions(WebKitWebView* web_view, GtkOverlay* overlay)
+{
+    auto* prompts = new Prompts{web_view, overlay, {}, {}, nullptr};
+    g_object_set_data_full(G_OBJECT(web_view), prompts_key, prompts, [](gpointer data) { delete static_cast<Prompts*>(data); });
+    g_signal_connect(web_view, "permission-request", G_CALLBACK(on_permission_request), prompts);
+    g_signal_connect(web_view, "query-permission-state", G_CALLBACK(on_query_permission_state), nullptr);
+    g_signal_connect(web_view, "load-changed", G_CALLBACK(on_load_changed), prompts);
+}
+
+} // namespace shell::gtk

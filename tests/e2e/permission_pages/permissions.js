@@ -1,0 +1,83 @@
+// Asks for permissions when its buttons are pressed, and tells the test server what it was answered.
+"use strict";
+
+const KINDS = ["notifications", "geolocation", "camera", "microphone"];
+const documentId = crypto.randomUUID();
+let shown = null;
+
+function report(body) {
+    return fetch("/report", {method: "POST", headers: {"Content-Type": "application/json"},
+                             body: JSON.stringify({document: documentId, ...body})});
+}
+
+function places() {
+    const found = {};
+    for (const element of document.querySelectorAll("[id]")) {
+        const box = element.getBoundingClientRect();
+        found[element.id] = {x: box.x, y: box.y, width: box.width, height: box.height};
+    }
+    return found;
+}
+
+// What the page's permission queries say now, kind by kind.
+async function states() {
+    const found = {notification: window.Notification ? Notification.permission : "missing"};
+    for (const name of KINDS) {
+        try {
+            found[name] = (await navigator.permissions.query({name: name})).state;
+        } catch (error) {
+            found[name] = `${error.name}`;
+        }
+    }
+    return found;
+}
+
+function on(id, handler) {
+    document.getElementById(id).addEventListener("click", handler);
+}
+
+on("notifications", async () => {
+    report({event: "notifications", answer: await Notification.requestPermission()});
+});
+
+on("geolocation", () => {
+    navigator.geolocation.getCurrentPosition(
+        () => report({event: "geolocation", answer: "position"}),
+        // 1 is PERMISSION_DENIED; any other code means the page was let ask for the position.
+        (error) => report({event: "geolocation", answer: error.code === 1 ? "denied" : "allowed", code: error.code}),
+        {timeout: 3000});
+});
+
+async function media(event, constraints) {
+    try {
+        const stream = await navigator.mediaDevices.getUserMedia(constraints);
+        const kinds = stream.getTracks().map((track) => track.kind).sort();
+        stream.getTracks().forEach((track) => track.stop());
+        report({event: event, answer: "granted", tracks: kinds});
+    } catch (error) {
+        report({event: event, answer: error.name});
+    }
+}
+
+on("camera", () => media("camera", {video: true}));
+on("microphone", () => media("microphone", {audio: true}));
+on("camera-and-microphone", () => media("camera-and-microphone", {video: true, audio: true}));
+
+on("notify", () => {
+    shown = new Notification("Build finished", {body: "3 <b>checks</b> passed & 1 skipped", tag: "build"});
+    shown.addEventListener("show", () => report({event: "notification-shown"}));
+    shown.addEventListener("click", () => report({event: "notification-clicked"}));
+    shown.addEventListener("close", () => report({event: "notification-closed"}));
+    shown.addEventListener("error", () => report({event: "notification-error"}));
+});
+
+on("close-notification", () => {
+    if (shown)
+        shown.close();
+});
+
+on("states", async () => report({event: "states", states: await states()}));
+
+window.addEventListener("load", async () => {
+    report({event: "loaded", places: places(), states: await states()});
+});

@@ -1,0 +1,172 @@
+"""A page that cannot be loaded is replaced by the shell's own page: what could not be reached, what went
+wrong in plain words, and "Try again", which loads the address anew. Each kind is met for real: a port
+nobody listens on, a name that does not resolve, a server whose certificate is not trusted, a server that
+drops the connection. A page the server sends with an error status is shown as sent. The test reads what
+the window shows as a user would copy it: select all, copy, and read the clipboard."""
+
+import contextlib
+import json
+import pathlib
+import socket
+import ssl
+import tempfile
+import threading
+import time
+import unittest
+
+import harness
+import make_certificate
+import server as https
+
+CONFIG = harness.Config.load()
+HEADING = "This page cannot be reached"
+DASHBOARD = """<!doctype html><meta charset="utf-8"><title>dashboard</title>
+<script>
+fetch("/plan.json").then((answer) => answer.json()).then((plan) => {
+    if (plan.next) location.replace(plan.next);
+    else fetch("/report", {method: "POST", body: JSON.stringify({event: "loaded", href: location.href})});
+});
+</script>"""
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+class DroppingServer:
+    """Takes the connection and the TLS handshake with the trusted certificate, reads the request, and
+    closes the connection without a word."""
+
+    def __init__(self):
+        self.tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        self.tls.load_cert_chain(str(CONFIG.certificate), str(CONFIG.key))
+        self.listener = socket.create_server(("127.0.0.1", 0))
+        self.port = self.listener.getsockname()[1]
+        self.requests = 0
+        self._thread = threading.Thread(target=self._serve, daemon=True)
+        self._thread.start()
+
+    def _serve(self):
+        while True:
+            try:
+                connection, _ = self.listener.accept()
+            except OSError:
+                return
+            with contextlib.suppress(OSError, ssl.SSLError), connection:
+                connection.settimeout(10)
+                with self.tls.wrap_socket(connection, server_side=True) as secure:
+                    data = b""
+                    while b"\r\n\r\n" not in data:
+                        chunk = secure.recv(4096)
+                        if not chunk:
+                            break
+                        data += chunk
+                    self.requests += 1
+
+    def stop(self):
+        self.listener.close()
+
+
+class LoadFailuresTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls._exits = contextlib.ExitStack()
+        cls.folder = pathlib.Path(cls._exits.enter_context(tempfile.TemporaryDirectory(prefix="korvelle-failures-")))
+        cls.pages = cls.folder / "pages"
+        cls.pages.mkdir()
+        (cls.pages / "index.html").write_text(DASHBOARD, encoding="utf-8")
+        cls.stage = cls._exits.enter_context(harness.Stage(CONFIG, pages=cls.pages))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls._exits.close()
+
+    def open(self, address):
+        """Starts the client, whose dashboard moves on to `address`; returns the client and its window."""
+        (self.pages / "plan.json").write_text(json.dumps({"next": address}), encoding="utf-8")
+        client = self.stage.launch()
+        self.addCleanup(client.stop)
+        return client, self.stage.screen.wait_for_window(client)
+
+    def shown_text(self, client, accept, timeout=harness.START_TIMEOUT):
+        """What the window shows, as select-all and copy give it, once accept(text) holds."""
+        screen = self.stage.screen
+        deadline = time.monotonic() + timeout
+        text = ""
+        while True:
+            screen.key("ctrl+a", "ctrl+c")
+            done = screen._run("xclip", "-o", "-selection", "clipboard", check=False)
+            text = done.stdout if done.returncode == 0 else ""
+            if accept(text):
+                return text
+            if time.monotonic() > deadline:
+                raise TimeoutError(f"the window shows {text!r}; {client.describe()}")
+            time.sleep(0.5)
+
+    def failure_page(self, client, address):
+        text = self.shown_text(client, lambda shown: HEADING in shown)
+        self.assertIn(address, text)
+        self.assertIn("Try again", text)
+        return text
+
+    def test_a_port_nobody_listens_on_then_try_again(self):
+        port = free_port()
+        address = f"https://127.0.0.1:{port}/board.html"
+        client, _ = self.open(address)
+        text = self.failure_page(client, address)
+        self.assertIn("refused the connection", text)
+
+        # The server comes up; Try again, reached from the keyboard, loads the address.
+        later = https.HttpsServer(self.pages, CONFIG.certificate, CONFIG.key, port).start()
+        self.addCleanup(later.stop)
+        (self.pages / "plan.json").write_text("{}", encoding="utf-8")
+        (self.pages / "board.html").write_text(DASHBOARD, encoding="utf-8")
+        self.stage.screen.key("Tab", "Return")
+        report = later.records.wait_for_report("loaded", harness.START_TIMEOUT)
+        self.assertEqual(report["href"], address)
+
+    def test_a_name_that_does_not_resolve(self):
+        address = "https://korvelle-check.invalid/"
+        client, _ = self.open(address)
+        text = self.failure_page(client, address)
+        self.assertIn("The name \u201Ckorvelle-check.invalid\u201D was not found", text)
+
+    def test_a_certificate_that_is_not_trusted_offers_no_way_past_it(self):
+        other = self.folder / "other-certificate"
+        make_certificate.make(other, subject="Not the test server")
+        untrusted = https.HttpsServer(self.pages, other / "certificate.pem", other / "key.pem").start()
+        self.addCleanup(untrusted.stop)
+        address = f"https://127.0.0.1:{untrusted.port}/"
+        client, _ = self.open(address)
+        text = self.failure_page(client, address)
+        self.assertIn("is not trusted", text)
+        self.assertEqual(untrusted.records.requests, [])
+        for way_past in ("continue", "proceed", "anyway", "accept", "advanced"):
+            self.assertNotIn(way_past, text.lower())
+        # Trying again checks the certificate again: it fails as before, and no request is made.
+        failures = len(untrusted.records.tls_failures)
+        self.stage.screen.key("Tab", "Return")
+        untrusted.records.wait(lambda records: len(records.tls_failures) > failures, harness.START_TIMEOUT,
+                               "a second handshake")
+        self.failure_page(client, address)
+        self.assertEqual(untrusted.records.requests, [])
+
+    def test_a_server_that_drops_the_connection(self):
+        dropping = DroppingServer()
+        self.addCleanup(dropping.stop)
+        address = f"https://127.0.0.1:{dropping.port}/"
+        client, _ = self.open(address)
+        text = self.failure_page(client, address)
+        self.assertIn("dropped the connection", text)
+        self.assertGreater(dropping.requests, 0)
+
+    def test_an_error_status_is_shown_as_sent(self):
+        client, _ = self.open("/missing-page")
+        text = self.shown_text(client, lambda shown: shown.strip() == "not found")
+        self.assertNotIn(HEADING, text)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,80 @@
+"""Notifications of an allowed page reach the desktop's notification service on the session bus: a
+stand-in service (tools/client_harness/notification_service.py) records the calls. A click on one raises
+the Korvelle window and fires the page's click handler; a notification the page closes leaves the desktop."""
+
+import json
+import pathlib
+import re
+import signal
+import time
+import unittest
+
+import harness
+from test_site_permissions import PAGES, Prompted
+
+CONFIG = harness.Config.load()
+SERVICE = pathlib.Path(harness.__file__).parent / "notification_service.py"
+# The stand-in needs GLib's Python binding, which Debian installs for its own Python.
+DEBIAN_PYTHON = "/usr/bin/python3"
+
+
+def stacking(screen):
+    """The viewable top-level windows, bottom first (the X server's stacking order)."""
+    tree = screen._run("xwininfo", "-root", "-children").stdout
+    ids = [int(match, 16) for match in re.findall(r"^\s+(0x[0-9a-f]+) ", tree, re.MULTILINE)]
+    viewable = set(screen.windows_on_screen())
+    # xwininfo lists the children top first.
+    return [window for window in reversed(ids) if window in viewable]
+
+
+class NotificationsTest(unittest.TestCase):
+    def test_a_notification_reaches_the_desktop_and_a_click_raises_the_window(self):
+        with harness.Stage(CONFIG, pages=PAGES) as stage:
+            service = stage.start_helper(DEBIAN_PYTHON, SERVICE)
+            service.wait_for_line(lambda line: json.loads(line)["event"] == "ready")
+
+            def next_call(event):
+                return json.loads(service.wait_for_line(lambda line: json.loads(line)["event"] == event))
+
+            run = Prompted(stage, stage.profile())
+            page = run.page
+            self.assertEqual(run.ask("notifications", "Tab", "Return")["answer"], "granted")
+
+            seen = page.mark()
+            page.click("notify")
+            notify = next_call("Notify")
+            page.wait_for("notification-shown", seen)
+            # The service reads markup in bodies, so the page's text arrives escaped.
+            self.assertEqual((notify["app_name"], notify["summary"], notify["body"]),
+                             ("Korvelle", "Build finished", "3 &lt;b&gt;checks&lt;/b&gt; passed &amp; 1 skipped"))
+            self.assertEqual(notify["app_icon"], "korvelle")
+            self.assertEqual(notify["hints"]["desktop-entry"], "korvelle")
+            self.assertEqual(notify["hints"]["image-data"][0], notify["hints"]["image-data"][1])  # the window's icon
+            self.assertIn("default", notify["actions"][::2])
+
+            # Another window goes over Korvelle's; the click brings Korvelle's back on top.
+            cover = stage.start_helper(CONFIG.drag_source, "text/plain", "cover")
+            cover.wait_for_line(lambda line: line == "ready")
+            for window in stage.screen.windows_on_screen():
+                if window != page.window:
+                    stage.screen.xdotool("windowraise", str(window))
+            self.assertNotEqual(stacking(stage.screen)[-1], page.window)
+            seen = page.mark()
+            service.signal(signal.SIGUSR1)
+            self.assertEqual(next_call("clicked")["id"], notify["id"])
+            page.wait_for("notification-clicked", seen)
+            deadline = time.monotonic() + harness.START_TIMEOUT
+            while stacking(stage.screen)[-1] != page.window:
+                self.assertLess(time.monotonic(), deadline, "the window stayed under the other")
+                time.sleep(0.1)
+
+            # Closed by the page: gone from the desktop.
+            seen = page.mark()
+            page.click("close-notification")
+            self.assertEqual(next_call("CloseNotification")["id"], notify["id"])
+            page.wait_for("notification-closed", seen)
+            run.close(self)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,140 @@
+"""Permission requests in the real engine: a page asks for each kind; a prompt over the page asks the user,
+who answers from the keyboard (focus starts on Block; Tab and Return reach Allow; Escape closes the
+prompt, which blocks this time only); the page sees the answer; the answers kept in the profile hold in
+the next run, and a damaged file grants nothing and is replaced by the next answer."""
+
+import json
+import os
+import pathlib
+import stat
+import unittest
+
+import harness
+from policy_page import PolicyPage
+
+CONFIG = harness.Config.load()
+PAGES = pathlib.Path(__file__).parent / "permission_pages"
+SITE = f"https://127.0.0.1:{CONFIG.port}"
+PAGE_BLUE = (0x1F, 0x4F, 0xA8)
+
+
+def kept_file(profile):
+    return profile.paths["XDG_DATA_HOME"] / "com.korvelle.desktop" / "site-permissions.json"
+
+
+def near(colour, expected, tolerance=24):
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
+
+
+class Prompted:
+    """The permission page in a client's window, and the prompt over it."""
+
+    def __init__(self, stage, profile):
+        self.stage = stage
+        self.page = PolicyPage.open(stage, profile)
+        self.folder = self.page.client.folder
+
+    def _prompt_pixel(self, image):
+        # The prompt hangs from the top edge of the view, in its middle; the page is blue everywhere there.
+        return image.pixel(image.width // 2, 30)
+
+    def wait_for_prompt(self):
+        self.stage.screen.wait_for_pixels(self.page.window, self.folder,
+                                          lambda image: not near(self._prompt_pixel(image), PAGE_BLUE))
+
+    def wait_for_no_prompt(self):
+        self.stage.screen.wait_for_pixels(self.page.window, self.folder,
+                                          lambda image: near(self._prompt_pixel(image), PAGE_BLUE))
+
+    def ask(self, button, *keys):
+        """Presses the page's button, waits for the prompt, answers it with `keys` and returns the page's
+        report of what it was answered."""
+        seen = self.page.mark()
+        self.page.click(button)
+        self.wait_for_prompt()
+        # Nothing is answered before the user is.
+        self.assertNoReport(button, seen)
+        self.stage.screen.key(*keys)
+        self.wait_for_no_prompt()
+        return self.page.wait_for(button, seen)
+
+    def ask_unprompted(self, button):
+        """Presses the button and returns the page's report, which comes without a prompt."""
+        seen = self.page.mark()
+        self.page.click(button)
+        report = self.page.wait_for(button, seen)
+        self.wait_for_no_prompt()
+        return report
+
+    def assertNoReport(self, event, after):
+        found = self.page.reports(event, after)
+        if found:
+            raise AssertionError(f"the page was answered before the user: {found}")
+
+    def states(self):
+        seen = self.page.mark()
+        self.page.click("states")
+        return self.page.wait_for("states", seen)["states"]
+
+    def close(self, test):
+        self.stage.screen.close(self.page.window)
+        test.assertEqual(self.page.client.wait(), 0, self.page.client.describe())
+        test.assertEqual(self.page.client.stderr(), "")
+
+
+class SitePermissionsTest(unittest.TestCase):
+    def test_the_user_answers_and_the_answers_hold_in_the_next_run(self):
+        with harness.Stage(CONFIG, pages=PAGES) as stage:
+            profile = stage.profile()
+            first = Prompted(stage, profile)
+            self.assertEqual(first.page.loaded["states"],
+                             {"notification": "default", "notifications": "prompt", "geolocation": "prompt",
+                              "camera": "prompt", "microphone": "prompt"})
+
+            self.assertEqual(first.ask("notifications", "Tab", "Return")["answer"], "granted")
+            self.assertEqual(first.ask("geolocation", "Return")["answer"], "denied")
+            self.assertEqual(first.ask("camera", "Escape")["answer"], "NotAllowedError")
+            allowed = first.ask("microphone", "Tab", "space")
+            self.assertEqual((allowed["answer"], allowed["tracks"]), ("granted", ["audio"]))
+            # Camera and microphone in one request: asked once, since the camera's answer is not kept.
+            both = first.ask("camera-and-microphone", "Tab", "Return")
+            self.assertEqual((both["answer"], both["tracks"]), ("granted", ["audio", "video"]))
+
+            kept = kept_file(profile)
+            self.assertEqual(stat.S_IMODE(kept.stat().st_mode), 0o600)
+            self.assertEqual(json.loads(kept.read_text()),
+                             {"sites": {SITE: {"notifications": "allow", "geolocation": "block", "camera": "allow",
+                                               "microphone": "allow"}}})
+            first.close(self)
+
+            # The next run knows every kept answer: it asks nothing, and the page's queries say so.
+            second = Prompted(stage, profile)
+            # The engine answers a page's query about the location itself, "prompt" even once blocked; the
+            # request is refused without a prompt all the same.
+            states = second.page.loaded["states"]
+            self.assertEqual(states.pop("geolocation"), "prompt")
+            self.assertEqual(states, {"notification": "granted", "notifications": "granted", "camera": "granted",
+                                      "microphone": "granted"})
+            self.assertEqual(second.ask_unprompted("notifications")["answer"], "granted")
+            self.assertEqual(second.ask_unprompted("geolocation")["answer"], "denied")
+            self.assertEqual(second.ask_unprompted("camera-and-microphone")["answer"], "granted")
+            second.close(self)
+
+    def test_a_damaged_file_grants_nothing_and_the_next_answer_replaces_it(self):
+        with harness.Stage(CONFIG, pages=PAGES) as stage:
+            profile = stage.profile()
+            kept = kept_file(profile)
+            kept.parent.mkdir(parents=True, mode=0o700)
+            kept.write_text(f'{{"sites": {{"{SITE}": {{"notifications": "allow", "camera": "allow"}}}}')  # cut short
+            os.chmod(kept, 0o644)
+            run = Prompted(stage, profile)
+            self.assertEqual(run.page.loaded["states"]["notification"], "default")
+            self.assertEqual(run.page.loaded["states"]["camera"], "prompt")
+            self.assertEqual(run.ask("notifications", "Return")["answer"], "denied")
+            self.assertEqual(json.loads(kept.read_text()), {"sites": {SITE: {"notifications": "block"}}})
+            self.assertEqual(stat.S_IMODE(kept.stat().st_mode), 0o600)
+            run.close(self)
+
+
+if __name__ == "__main__":
+    unittest.main()
