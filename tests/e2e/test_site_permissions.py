@@ -1,7 +1,8 @@
 """Permission requests in the real engine: a page asks for each kind; a prompt over the page asks the user,
 who answers from the keyboard (focus starts on Block; Tab and Return reach Allow; Escape closes the
 prompt, which blocks this time only); the page sees the answer; the answers kept in the profile hold in
-the next run, and a damaged file grants nothing and is replaced by the next answer."""
+the next run, and a damaged file grants nothing and is replaced by the next answer. Reading the clipboard
+is asked about when another program put something on it."""
 
 import json
 import os
@@ -99,12 +100,17 @@ class SitePermissionsTest(unittest.TestCase):
             # Camera and microphone in one request: asked once, since the camera's answer is not kept.
             both = first.ask("camera-and-microphone", "Tab", "Return")
             self.assertEqual((both["answer"], both["tracks"]), ("granted", ["audio", "video"]))
+            # Reading what another program put on the clipboard.
+            copied = stage.folder / "copied.txt"
+            copied.write_text("copied elsewhere", encoding="utf-8")
+            stage.start_helper("xclip", "-selection", "clipboard", "-quiet", "-i", copied)
+            self.assertEqual(first.ask("clipboard", "Tab", "Return")["answer"], "granted")
 
             kept = kept_file(profile)
             self.assertEqual(stat.S_IMODE(kept.stat().st_mode), 0o600)
             self.assertEqual(json.loads(kept.read_text()),
                              {"sites": {SITE: {"notifications": "allow", "geolocation": "block", "camera": "allow",
-                                               "microphone": "allow"}}})
+                                               "microphone": "allow", "clipboard": "allow"}}})
             first.close(self)
 
             # The next run knows every kept answer: it asks nothing, and the page's queries say so.
@@ -118,6 +124,7 @@ class SitePermissionsTest(unittest.TestCase):
             self.assertEqual(second.ask_unprompted("notifications")["answer"], "granted")
             self.assertEqual(second.ask_unprompted("geolocation")["answer"], "denied")
             self.assertEqual(second.ask_unprompted("camera-and-microphone")["answer"], "granted")
+            self.assertEqual(second.ask_unprompted("clipboard")["answer"], "granted")
             second.close(self)
 
     def test_a_damaged_file_grants_nothing_and_the_next_answer_replaces_it(self):

@@ -63,6 +63,14 @@ on("camera", () => media("camera", {video: true}));
 on("microphone", () => media("microphone", {audio: true}));
 on("camera-and-microphone", () => media("camera-and-microphone", {video: true, audio: true}));
 
+on("clipboard", async () => {
+    try {
+        report({event: "clipboard", answer: "granted", text: await navigator.clipboard.readText()});
+    } catch (error) {
+        report({event: "clipboard", answer: error.name});
+    }
+});
+
 on("notify", () => {
     shown = new Notification("Build finished", {body: "3 <b>checks</b> passed & 1 skipped", tag: "build"});
     shown.addEventListener("show", () => report({event: "notification-shown"}));
