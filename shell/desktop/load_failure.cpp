@@ -61,6 +61,27 @@ bool retry_when_network_returns(LoadFailure failure)
     return false;
 }
 
+void RetryOnReconnect::failed(std::string address, LoadFailure failure, bool network_available)
+{
+    address_.reset();
+    if (retry_when_network_returns(failure))
+        address_ = std::move(address);
+    offline_seen_ = !network_available;
+}
+
+std::optional<std::string> RetryOnReconnect::network_changed(bool available)
+{
+    if (!available) {
+        offline_seen_ = true;
+        return std::nullopt;
+    }
+    if (!offline_seen_ || !address_)
+        return std::nullopt;
+    auto again = std::move(address_);
+    address_.reset();
+    return again;
+}
+
 std::string load_failure_page(std::string_view address, LoadFailure failure, std::string_view detail)
 {
     auto url = base::parse_url(address);

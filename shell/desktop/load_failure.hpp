@@ -2,6 +2,7 @@
 // wrong in plain words, and a way to try again. Never a way past a certificate that is not trusted.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,22 @@ std::string load_failure_words(LoadFailure failure, std::string_view host);
 
 // Whether a return of the network is worth one more try by itself.
 bool retry_when_network_returns(LoadFailure failure);
+
+// When a page that failed is tried again by itself: once, when the network monitor reports the network
+// back after it was gone, and only for a failure the network's return can mend.
+class RetryOnReconnect {
+public:
+    // The page at `address` failed; `network_available` is what the monitor says now.
+    void failed(std::string address, LoadFailure failure, bool network_available);
+    // Another page took the failure page's place: nothing is tried again.
+    void left() { address_.reset(); }
+    // The monitor's report; the address to load again now, if any.
+    std::optional<std::string> network_changed(bool available);
+
+private:
+    std::optional<std::string> address_;
+    bool offline_seen_ = false;
+};
 
 // The whole page, for an address that failed to load. Every text from outside (the address, the
 // engine's `detail`) is HTML-escaped; the page runs no script of its own and loads nothing (its

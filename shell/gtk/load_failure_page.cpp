@@ -15,13 +15,8 @@ namespace {
 constexpr const char* state_key = "shell-load-failure";
 
 struct FailureState {
-    // The address shown failed, and whether the network's return should try it again.
-    std::optional<std::string> address;
-    bool retry_when_online = false;
-    // Whether the network monitor has said the network was gone since the failure: only its return is
-    // worth a try.
-    bool offline_seen = false;
-    // The failure page is on its way: its own commit must not count as a new page.
+    RetryOnReconnect retry;
+    // The failure page is on its way: its own commit must not count as another page.
     bool showing_page = false;
 };
 
@@ -68,9 +63,7 @@ std::optional<LoadFailure> failure_of(const GError* error)
 void show_page(WebKitWebView* web_view, FailureState* state, const char* address, LoadFailure failure,
                const char* detail)
 {
-    state->address = address;
-    state->retry_when_online = retry_when_network_returns(failure);
-    state->offline_seen = !g_network_monitor_get_network_available(g_network_monitor_get_default());
+    state->retry.failed(address, failure, g_network_monitor_get_network_available(g_network_monitor_get_default()));
     state->showing_page = true;
     std::string page = load_failure_page(address, failure, detail ? detail : "");
     // Shown in place of the address, which stays the view's: "Try again" and the back list keep it.
@@ -102,22 +95,17 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, FailureState* state)
     if (state->showing_page)
         state->showing_page = false;
     else
-        state->address.reset();
+        state->retry.left();
 }
 
 void on_network_changed(GNetworkMonitor*, gboolean available, WebKitWebView* web_view)
 {
     auto* state = static_cast<FailureState*>(g_object_get_data(G_OBJECT(web_view), state_key));
-    if (!state || !state->address)
+    // A navigation on its way is the user's: it is not cut short.
+    if (!state || (available && webkit_web_view_is_loading(web_view)))
         return;
-    if (!available) {
-        state->offline_seen = true;
-        return;
-    }
-    if (!state->offline_seen || !state->retry_when_online || webkit_web_view_is_loading(web_view))
-        return;
-    state->retry_when_online = false;
-    webkit_web_view_load_uri(web_view, state->address->c_str());
+    if (auto again = state->retry.network_changed(available))
+        webkit_web_view_load_uri(web_view, again->c_str());
 }
 
 } // namespace

@@ -35,6 +35,21 @@ def free_port():
         return probe.getsockname()[1]
 
 
+def shown_text(screen, client, accept, timeout=harness.START_TIMEOUT):
+    """What the window with the keyboard focus shows, as select-all and copy give it, once accept(text)
+    holds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        screen.key("ctrl+a", "ctrl+c")
+        done = screen._run("xclip", "-o", "-selection", "clipboard", check=False)
+        text = done.stdout if done.returncode == 0 else ""
+        if accept(text):
+            return text
+        if time.monotonic() > deadline:
+            raise TimeoutError(f"the window shows {text!r}; {client.describe()}")
+        time.sleep(0.5)
+
+
 class DroppingServer:
     """Takes the connection and the TLS handshake with the trusted certificate, reads the request, and
     closes the connection without a word."""
@@ -90,20 +105,8 @@ class LoadFailuresTest(unittest.TestCase):
         self.addCleanup(client.stop)
         return client, self.stage.screen.wait_for_window(client)
 
-    def shown_text(self, client, accept, timeout=harness.START_TIMEOUT):
-        """What the window shows, as select-all and copy give it, once accept(text) holds."""
-        screen = self.stage.screen
-        deadline = time.monotonic() + timeout
-        text = ""
-        while True:
-            screen.key("ctrl+a", "ctrl+c")
-            done = screen._run("xclip", "-o", "-selection", "clipboard", check=False)
-            text = done.stdout if done.returncode == 0 else ""
-            if accept(text):
-                return text
-            if time.monotonic() > deadline:
-                raise TimeoutError(f"the window shows {text!r}; {client.describe()}")
-            time.sleep(0.5)
+    def shown_text(self, client, accept):
+        return shown_text(self.stage.screen, client, accept)
 
     def failure_page(self, client, address):
         text = self.shown_text(client, lambda shown: HEADING in shown)

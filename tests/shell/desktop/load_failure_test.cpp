@@ -55,4 +55,45 @@ TEST(LoadFailure, ThePageRunsNothingAndEscapesWhatItShows)
             << address;
 }
 
+TEST(LoadFailure, TriesAgainOnceWhenTheNetworkComesBack)
+{
+    const std::string address = "https://app.korvelle.com/";
+    {
+        // Failed while offline: the network's return tries once, and only once.
+        shell::RetryOnReconnect retry;
+        retry.failed(address, LoadFailure::no_connection, false);
+        EXPECT_EQ(retry.network_changed(true), address);
+        EXPECT_EQ(retry.network_changed(false), std::nullopt);
+        EXPECT_EQ(retry.network_changed(true), std::nullopt);
+    }
+    {
+        // Failed while the monitor said online: only a return after a loss counts.
+        shell::RetryOnReconnect retry;
+        retry.failed(address, LoadFailure::name_not_found, true);
+        EXPECT_EQ(retry.network_changed(true), std::nullopt);
+        EXPECT_EQ(retry.network_changed(false), std::nullopt);
+        EXPECT_EQ(retry.network_changed(true), address);
+    }
+    {
+        // The user went elsewhere meanwhile.
+        shell::RetryOnReconnect retry;
+        retry.failed(address, LoadFailure::timed_out, false);
+        retry.left();
+        EXPECT_EQ(retry.network_changed(true), std::nullopt);
+    }
+    for (auto failure : {LoadFailure::refused, LoadFailure::certificate_not_trusted, LoadFailure::other}) {
+        // The network's return mends none of these.
+        shell::RetryOnReconnect retry;
+        retry.failed(address, failure, false);
+        EXPECT_EQ(retry.network_changed(true), std::nullopt);
+    }
+    {
+        // A later failure replaces the earlier.
+        shell::RetryOnReconnect retry;
+        retry.failed(address, LoadFailure::no_connection, false);
+        retry.failed("https://app.korvelle.com/other", LoadFailure::certificate_not_trusted, false);
+        EXPECT_EQ(retry.network_changed(true), std::nullopt);
+    }
+}
+
 } // namespace
