@@ -148,9 +148,12 @@ struct Prompts {
         }
     }
 
-    // Answers waiting requests that an answer since given decides, and shows the first that needs one.
+    // Unless a prompt is shown already: answers the waiting requests that earlier answers decide, and
+    // shows the first that needs the user's.
     void show_next()
     {
+        if (shown)
+            return;
         KeptAnswers* kept = kept_answers(web_view);
         while (!shown && !waiting.empty()) {
             Pending next = std::move(waiting.front());
@@ -164,8 +167,6 @@ struct Prompts {
         }
         if (shown)
             show(*shown);
-        else
-            gtk_widget_grab_focus(GTK_WIDGET(web_view));
     }
 
     void answer(std::optional<PermissionAnswer> given)
@@ -183,6 +184,9 @@ struct Prompts {
         }
         settle(std::move(pending), given == PermissionAnswer::allow);
         show_next();
+        // The keyboard goes back to the page once nothing more is asked.
+        if (!shown)
+            gtk_widget_grab_focus(GTK_WIDGET(web_view));
     }
 
     void show(const Pending& pending);
@@ -214,17 +218,25 @@ void Prompts::show(const Pending& pending)
     gtk_widget_set_halign(box, GTK_ALIGN_CENTER);
     gtk_widget_set_valign(box, GTK_ALIGN_START);
 
+    GtkWidget* top = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
     GtkWidget* question = gtk_label_new(permission_question(pending.origin, pending.wish.kinds).c_str());
     gtk_label_set_line_wrap(GTK_LABEL(question), TRUE);
     gtk_label_set_max_width_chars(GTK_LABEL(question), 60);
     gtk_label_set_xalign(GTK_LABEL(question), 0);
-    gtk_box_pack_start(GTK_BOX(box), question, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(top), question, TRUE, TRUE, 0);
+    GtkWidget* dismiss = gtk_button_new_with_label("\u00D7");
+    gtk_button_set_relief(GTK_BUTTON(dismiss), GTK_RELIEF_NONE);
+    gtk_widget_set_valign(dismiss, GTK_ALIGN_START);
+    gtk_widget_set_tooltip_text(dismiss, "Close (blocks this time only)");
+    gtk_box_pack_end(GTK_BOX(top), dismiss, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), top, FALSE, FALSE, 0);
 
     GtkWidget* buttons = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
     gtk_button_box_set_layout(GTK_BUTTON_BOX(buttons), GTK_BUTTONBOX_END);
     gtk_box_set_spacing(GTK_BOX(buttons), 8);
-    GtkWidget* block = gtk_button_new_with_mnemonic("_Block");
-    GtkWidget* allow = gtk_button_new_with_mnemonic("_Allow");
+    // Plain labels, no mnemonics: an Alt key combination meant for the page must not answer.
+    GtkWidget* block = gtk_button_new_with_label("Block");
+    GtkWidget* allow = gtk_button_new_with_label("Allow");
     gtk_container_add(GTK_CONTAINER(buttons), block);
     gtk_container_add(GTK_CONTAINER(buttons), allow);
     gtk_box_pack_start(GTK_BOX(box), buttons, FALSE, FALSE, 0);
@@ -233,7 +245,8 @@ void Prompts::show(const Pending& pending)
                              G_CALLBACK(+[](Prompts* self) { self->answer(PermissionAnswer::block); }), this);
     g_signal_connect_swapped(allow, "clicked",
                              G_CALLBACK(+[](Prompts* self) { self->answer(PermissionAnswer::allow); }), this);
-    // Escape closes the prompt: blocked this time, asked again next time.
+    // Closing the prompt, with its button or Escape, blocks this time only: the site is asked again next time.
+    g_signal_connect_swapped(dismiss, "clicked", G_CALLBACK(+[](Prompts* self) { self->answer(std::nullopt); }), this);
     g_signal_connect(box, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* event, Prompts* self) -> gboolean {
                          if (event->keyval != GDK_KEY_Escape)
                              return FALSE;

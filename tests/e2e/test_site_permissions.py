@@ -142,6 +142,28 @@ class SitePermissionsTest(unittest.TestCase):
             self.assertEqual(stat.S_IMODE(kept.stat().st_mode), 0o600)
             run.close(self)
 
+    def test_two_requests_at_once_are_asked_one_after_the_other(self):
+        with harness.Stage(CONFIG, pages=PAGES) as stage:
+            profile = stage.profile()
+            run = Prompted(stage, profile)
+            page = run.page
+            seen = page.mark()
+            page.click("two-at-once")
+            run.wait_for_prompt()
+            stage.screen.key("Return")  # Block, kept
+            first = page.records.wait(lambda records: [r for r in records.reports[seen:]
+                                                       if r["event"].startswith("two-at-once:")],
+                                      harness.START_TIMEOUT, "the first answer")
+            run.wait_for_prompt()  # the second request's prompt, in its place
+            stage.screen.key("Escape")  # blocked this time only
+            run.wait_for_no_prompt()
+            answers = {kind: page.wait_for(f"two-at-once:{kind}", seen)["answer"]
+                       for kind in ("notifications", "geolocation")}
+            self.assertEqual(answers, {"notifications": "denied", "geolocation": "denied"})
+            blocked = first[0]["event"].split(":")[1]
+            self.assertEqual(json.loads(kept_file(profile).read_text()), {"sites": {SITE: {blocked: "block"}}})
+            run.close(self)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -40,12 +40,20 @@ on("notifications", async () => {
     report({event: "notifications", answer: await Notification.requestPermission()});
 });
 
-on("geolocation", () => {
+function locate(event) {
     navigator.geolocation.getCurrentPosition(
-        () => report({event: "geolocation", answer: "position"}),
+        () => report({event: event, answer: "position"}),
         // 1 is PERMISSION_DENIED; any other code means the page was let ask for the position.
-        (error) => report({event: "geolocation", answer: error.code === 1 ? "denied" : "allowed", code: error.code}),
+        (error) => report({event: event, answer: error.code === 1 ? "denied" : "allowed", code: error.code}),
         {timeout: 3000});
+}
+
+on("geolocation", () => locate("geolocation"));
+
+// Two requests before either is answered: one prompt at a time.
+on("two-at-once", () => {
+    Notification.requestPermission().then((answer) => report({event: "two-at-once:notifications", answer: answer}));
+    locate("two-at-once:geolocation");
 });
 
 async function media(event, constraints) {
