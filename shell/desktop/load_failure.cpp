@@ -28,19 +28,18 @@ std::string load_failure_words(LoadFailure failure, std::string_view host)
     case LoadFailure::no_connection:
         return "There is no connection to the network. Check the cable or the wireless connection.";
     case LoadFailure::name_not_found:
-        return "The name " + site + " was not found. Check the connection to the network, or whether the address "
+        return "The name " + site +
+               " was not found. Check the connection to the network, or whether the address "
                "is spelt right.";
-    case LoadFailure::refused:
-        return "The server " + site + " refused the connection. It may be down or restarting.";
+    case LoadFailure::refused: return "The server " + site + " refused the connection. It may be down or restarting.";
     case LoadFailure::certificate_not_trusted:
-        return "The certificate of " + site + " is not trusted, so the connection would not be private. "
+        return "The certificate of " + site +
+               " is not trusted, so the connection would not be private. "
                "Someone may be pretending to be this site. The page is not opened.";
     case LoadFailure::connection_dropped:
         return "The server " + site + " dropped the connection without sending the page.";
-    case LoadFailure::timed_out:
-        return "The server " + site + " took too long to answer.";
-    case LoadFailure::other:
-        break;
+    case LoadFailure::timed_out: return "The server " + site + " took too long to answer.";
+    case LoadFailure::other: break;
     }
     return "The page could not be loaded.";
 }
@@ -51,12 +50,10 @@ bool retry_when_network_returns(LoadFailure failure)
     case LoadFailure::no_connection:
     case LoadFailure::name_not_found:
     case LoadFailure::connection_dropped:
-    case LoadFailure::timed_out:
-        return true;
+    case LoadFailure::timed_out: return true;
     case LoadFailure::refused:
     case LoadFailure::certificate_not_trusted:
-    case LoadFailure::other:
-        break;
+    case LoadFailure::other: break;
     }
     return false;
 }

@@ -67,7 +67,7 @@ std::string permission_question(std::string_view origin, const std::vector<SiteP
         if (both_devices && kind == SitePermission::microphone)
             continue;
         wishes.emplace_back(both_devices && kind == SitePermission::camera ? "use your camera and microphone"
-                                                                          : std::string(text_of(kind).wish));
+                                                                           : std::string(text_of(kind).wish));
     }
     std::string question(origin);
     question += " wants to ";

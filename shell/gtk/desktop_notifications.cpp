@@ -19,9 +19,9 @@ constexpr const char* path = "/org/freedesktop/Notifications";
 // One notification of a page, from the moment the page shows it until it is closed.
 struct Shown {
     WebKitNotification* notification; // a reference of ours
-    GtkWidget* web_view;               // weak: the view may go first
-    guint32 id = 0;                    // the service's id, once it has answered
-    bool closed_by_page = false;       // before the service answered
+    GtkWidget* web_view;              // weak: the view may go first
+    guint32 id = 0;                   // the service's id, once it has answered
+    bool closed_by_page = false;      // before the service answered
     gulong closed_handler = 0;
 
     ~Shown()
@@ -64,11 +64,12 @@ private:
         if (connecting_)
             return;
         connecting_ = true;
-        g_bus_get(G_BUS_TYPE_SESSION, nullptr,
-                  +[](GObject*, GAsyncResult* result, gpointer self) {
-                      static_cast<DesktopNotifications*>(self)->connected(g_bus_get_finish(result, nullptr));
-                  },
-                  this);
+        g_bus_get(
+            G_BUS_TYPE_SESSION, nullptr,
+            +[](GObject*, GAsyncResult* result, gpointer self) {
+                static_cast<DesktopNotifications*>(self)->connected(g_bus_get_finish(result, nullptr));
+            },
+            this);
     }
 
     void connected(GDBusConnection* connection)
@@ -84,13 +85,14 @@ private:
                                            G_DBUS_SIGNAL_FLAGS_NONE, on_action_invoked, this, nullptr);
         g_dbus_connection_signal_subscribe(bus_, service, service, "NotificationClosed", path, nullptr,
                                            G_DBUS_SIGNAL_FLAGS_NONE, on_notification_closed, this, nullptr);
-        g_dbus_connection_call(bus_, service, path, service, "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"),
-                               G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
-                               +[](GObject* bus, GAsyncResult* result, gpointer self) {
-                                   GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, nullptr);
-                                   static_cast<DesktopNotifications*>(self)->learned(reply);
-                               },
-                               this);
+        g_dbus_connection_call(
+            bus_, service, path, service, "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE,
+            -1, nullptr,
+            +[](GObject* bus, GAsyncResult* result, gpointer self) {
+                GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, nullptr);
+                static_cast<DesktopNotifications*>(self)->learned(reply);
+            },
+            this);
     }
 
     void learned(GVariant* capabilities)
@@ -132,8 +134,8 @@ private:
         if (GVariant* image = window_icon(shown->web_view))
             g_variant_builder_add(&hints, "{sv}", "image-data", image);
 
-        GVariant* parameters = g_variant_new("(susssasa{sv}i)", application, 0u, program, title ? title : "", text,
-                                             &actions, &hints, -1);
+        GVariant* parameters =
+            g_variant_new("(susssasa{sv}i)", application, 0u, program, title ? title : "", text, &actions, &hints, -1);
         g_free(text);
         g_dbus_connection_call(bus_, service, path, service, "Notify", parameters, G_VARIANT_TYPE("(u)"),
                                G_DBUS_CALL_FLAGS_NONE, -1, nullptr, on_notified, new Sending{this, notification});

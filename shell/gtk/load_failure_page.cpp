@@ -113,12 +113,13 @@ void on_network_changed(GNetworkMonitor*, gboolean available, WebKitWebView* web
 void show_load_failures(WebKitWebView* web_view)
 {
     auto* state = new FailureState;
-    g_object_set_data_full(G_OBJECT(web_view), state_key, state, [](gpointer data) { delete static_cast<FailureState*>(data); });
+    g_object_set_data_full(G_OBJECT(web_view), state_key, state,
+                           [](gpointer data) { delete static_cast<FailureState*>(data); });
     g_signal_connect(web_view, "load-failed", G_CALLBACK(on_load_failed), state);
     g_signal_connect(web_view, "load-failed-with-tls-errors", G_CALLBACK(on_load_failed_with_tls_errors), state);
     g_signal_connect(web_view, "load-changed", G_CALLBACK(on_load_changed), state);
-    g_signal_connect_object(g_network_monitor_get_default(), "network-changed", G_CALLBACK(on_network_changed), web_view,
-                            static_cast<GConnectFlags>(0));
+    g_signal_connect_object(g_network_monitor_get_default(), "network-changed", G_CALLBACK(on_network_changed),
+                            web_view, static_cast<GConnectFlags>(0));
 }
 
 } // namespace shell::gtk

@@ -47,8 +47,7 @@ struct KeptAnswers {
 
 KeptAnswers* kept_answers(WebKitWebView* web_view)
 {
-    return static_cast<KeptAnswers*>(
-        g_object_get_data(G_OBJECT(webkit_web_view_get_context(web_view)), store_key));
+    return static_cast<KeptAnswers*>(g_object_get_data(G_OBJECT(webkit_web_view_get_context(web_view)), store_key));
 }
 
 GList* security_origins(const std::vector<std::string>& origins)
@@ -302,7 +301,7 @@ gboolean on_query_permission_state(WebKitWebView* web_view, WebKitPermissionStat
     auto origin = text ? permission_origin(text) : std::nullopt;
     g_free(text);
     auto answer = origin ? kept->answers.answer(*origin, *kind) : std::nullopt;
-    webkit_permission_state_query_finish(query, !origin                          ? WEBKIT_PERMISSION_STATE_DENIED
+    webkit_permission_state_query_finish(query, !origin                             ? WEBKIT_PERMISSION_STATE_DENIED
                                                 : answer == PermissionAnswer::allow ? WEBKIT_PERMISSION_STATE_GRANTED
                                                 : answer == PermissionAnswer::block ? WEBKIT_PERMISSION_STATE_DENIED
                                                                                     : WEBKIT_PERMISSION_STATE_PROMPT);
@@ -331,7 +330,8 @@ void keep_site_permissions(WebKitWebContext* context, const std::string& profile
             g_free(text);
         }
     }
-    g_object_set_data_full(G_OBJECT(context), store_key, kept, [](gpointer data) { delete static_cast<KeptAnswers*>(data); });
+    g_object_set_data_full(G_OBJECT(context), store_key, kept,
+                           [](gpointer data) { delete static_cast<KeptAnswers*>(data); });
     on_initialize_notification_permissions(context, kept);
     g_signal_connect(context, "initialize-notification-permissions", G_CALLBACK(on_initialize_notification_permissions),
                      kept);
@@ -340,7 +340,8 @@ void keep_site_permissions(WebKitWebContext* context, const std::string& profile
 void ask_site_permissions(WebKitWebView* web_view, GtkOverlay* overlay)
 {
     auto* prompts = new Prompts{web_view, overlay, {}, {}, nullptr};
-    g_object_set_data_full(G_OBJECT(web_view), prompts_key, prompts, [](gpointer data) { delete static_cast<Prompts*>(data); });
+    g_object_set_data_full(G_OBJECT(web_view), prompts_key, prompts,
+                           [](gpointer data) { delete static_cast<Prompts*>(data); });
     g_signal_connect(web_view, "permission-request", G_CALLBACK(on_permission_request), prompts);
     g_signal_connect(web_view, "query-permission-state", G_CALLBACK(on_query_permission_state), nullptr);
     g_signal_connect(web_view, "load-changed", G_CALLBACK(on_load_changed), prompts);

@@ -39,7 +39,7 @@ TEST(SitePermissions, WhatCannotBeReadGrantsNothing)
         "null",
         "[]",
         "{\"sites\": []}",
-        "{\"sites\": {\"https://a.example\": {\"notifications\": \"allow\"}}",  // cut short
+        "{\"sites\": {\"https://a.example\": {\"notifications\": \"allow\"}}",    // cut short
         "{\"sites\": {\"https://a.example\": {\"notifications\": \"allow\"}}} x", // trailing bytes
         "{\"sites\": {\"https://a.example\": {\"notifications\": \"allow\", \"notifications\": \"allow\"}}}",
         "\xff\xfe{}",
@@ -91,11 +91,12 @@ TEST(SitePermissions, TheQuestionNamesTheSiteAndEveryWish)
     using Kinds = std::vector<SitePermission>;
     EXPECT_EQ(shell::permission_question("https://a.example", Kinds{SitePermission::notifications}),
               "https://a.example wants to show notifications.");
-    EXPECT_EQ(shell::permission_question("https://a.example", Kinds{SitePermission::microphone, SitePermission::camera}),
-              "https://a.example wants to use your camera and microphone.");
-    EXPECT_EQ(shell::permission_question("https://a.example", Kinds{SitePermission::geolocation,
-                                                                    SitePermission::notifications,
-                                                                    SitePermission::clipboard}),
+    EXPECT_EQ(
+        shell::permission_question("https://a.example", Kinds{SitePermission::microphone, SitePermission::camera}),
+        "https://a.example wants to use your camera and microphone.");
+    EXPECT_EQ(shell::permission_question(
+                  "https://a.example",
+                  Kinds{SitePermission::geolocation, SitePermission::notifications, SitePermission::clipboard}),
               "https://a.example wants to show notifications, know your location and see what you copied.");
 }
 
