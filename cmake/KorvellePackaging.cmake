@@ -1,7 +1,8 @@
 # What `cmake --install` puts in place and what CPack packs. The Linux client (gtk backend) installs
 # as a desktop application under the prefix and packs as a Debian package; the Windows client packs
-# as a zip of Korvelle.exe and the WebView2 loader beside it. Other builds install nothing, and no
-# build installs its tests. The files besides the programs live in packaging/.
+# as a zip of Korvelle.exe and the WebView2 loader beside it, a per-user setup and an MSI. Other builds install nothing, and no
+# build installs its tests. The files besides the programs live in packaging/; the Windows installers'
+# are in packaging/windows (cmake/KorvelleWindowsInstallers.cmake).
 set(packaging_sources ${PROJECT_SOURCE_DIR}/packaging)
 set(packaging_build ${PROJECT_BINARY_DIR}/packaging)
 
@@ -89,6 +90,8 @@ elseif(WIN32)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_FILE_NAME ${KORVELLE_WINDOWS_ZIP_NAME})
     set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+    # And the setup and the MSI.
+    include(KorvelleWindowsInstallers)
 else()
     return()
 endif()
