@@ -56,6 +56,7 @@ class BootstrapperServer:
 
     def __init__(self, payload):
         server = self
+        self.payload = payload
 
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):
@@ -65,9 +66,9 @@ class BootstrapperServer:
                     return
                 self.send_response(200)
                 self.send_header("Content-Type", "application/octet-stream")
-                self.send_header("Content-Length", str(len(payload)))
+                self.send_header("Content-Length", str(len(server.payload)))
                 self.end_headers()
-                self.wfile.write(payload)
+                self.wfile.write(server.payload)
 
             def log_message(self, *_):
                 pass
@@ -95,6 +96,42 @@ def make_installer(kind, version, output, url=None, signer=""):
     if done.returncode != 0:
         raise AssertionError(f"making {output} failed:\n{done.stdout}{done.stderr}")
     return output
+
+
+class TestSigner:
+    """A code-signing certificate named NAME under a root of its own, made with openssl, and
+    Authenticode signatures made with osslsigncode. Wine's WinVerifyTrust takes any root as trusted
+    (Windows does not), so the root is not installed in the prefix: what the tests can show here is the
+    signature's integrity and the signer's name."""
+
+    NAME = "Korvelle Test Signer"
+
+    def __init__(self, folder):
+        self.folder = pathlib.Path(folder)
+        self.folder.mkdir(parents=True, exist_ok=True)
+        config = self.folder / "openssl.cnf"
+        config.write_text("[req]\ndistinguished_name = dn\n[dn]\n"
+                          "[root]\nbasicConstraints = critical,CA:true\nkeyUsage = critical,keyCertSign\n"
+                          "subjectKeyIdentifier = hash\n"
+                          "[signer]\nbasicConstraints = CA:false\nkeyUsage = critical,digitalSignature\n"
+                          "extendedKeyUsage = codeSigning\nauthorityKeyIdentifier = keyid\n")
+        f = self.folder
+        self.openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", f / "root.key", "-out", f / "root.pem",
+                     "-days", "2", "-subj", "/CN=Korvelle Test Root", "-config", config, "-extensions", "root")
+        self.openssl("req", "-newkey", "rsa:2048", "-nodes", "-keyout", f / "signer.key", "-out", f / "signer.csr",
+                     "-subj", f"/CN={self.NAME}", "-config", config)
+        self.openssl("x509", "-req", "-in", f / "signer.csr", "-CA", f / "root.pem", "-CAkey", f / "root.key",
+                     "-set_serial", "2", "-days", "2", "-out", f / "signer.pem", "-extfile", config, "-extensions", "signer")
+
+    @staticmethod
+    def openssl(*arguments):
+        subprocess.run(["openssl", *map(str, arguments)], check=True, capture_output=True, timeout=120)
+
+    def sign(self, program, output):
+        subprocess.run(["osslsigncode", "sign", "-certs", self.folder / "signer.pem", "-key", self.folder / "signer.key",
+                        "-n", "stand-in bootstrapper", "-in", program, "-out", output],
+                       check=True, capture_output=True, timeout=120)
+        return pathlib.Path(output).read_bytes()
 
 
 class Prefix:
@@ -206,8 +243,9 @@ class SetupTest(InstallerTest):
         try:
             cls.local = {version: make_installer("setup", version, cls.work / f"local-{version}-setup.exe", cls.server.url)
                          for version in (OLDER, ARGS.version, NEWER)}
-            cls.checked = make_installer("setup", ARGS.version, cls.work / "checked-setup.exe", cls.server.url,
-                                         signer="Microsoft Corporation")
+            cls.checked = {signer: make_installer("setup", ARGS.version, cls.work / f"checked-{index}-setup.exe",
+                                                  cls.server.url, signer=signer)
+                           for index, signer in enumerate(("Microsoft Corporation", TestSigner.NAME))}
         except BaseException:
             cls.server.stop()
             raise
@@ -322,12 +360,30 @@ class SetupTest(InstallerTest):
                 prefix.delete_key(RUNTIME_KEYS[where])
         self.assertEqual(len(prefix.standin_runs()), 2)
 
-    def test_a_bootstrapper_without_the_expected_signature_is_not_run(self):
+    def test_the_bootstrapper_runs_only_with_a_valid_signature_of_the_expected_signer(self):
         prefix = self.prefix()
-        requests = self.requests_during(lambda: self.assertEqual(prefix.run(self.checked, "/S"), 0))
-        self.assertEqual(requests, [BOOTSTRAPPER_PATH])
-        self.assertEqual(prefix.standin_runs(), [])
-        self.assertEqual(prefix.registry(SETUP_ENTRY)["DisplayVersion"], ARGS.version)
+        signer = TestSigner(self.work / "signer")
+        standin = ARGS.windows_build / "tests/installer/korvelle-standin-bootstrapper.exe"
+        signed = signer.sign(standin, self.work / "signed-standin.exe")
+        tampered = bytearray(signed)
+        tampered[0x400] ^= 0xFF  # inside the code, which the signature's digest covers
+        self.addCleanup(setattr, self.server, "payload", standin.read_bytes())
+        cases = [  # what is served, the signer the setup expects; whether the setup runs it
+            ("unsigned", standin.read_bytes(), "Microsoft Corporation", False),
+            ("signed by another signer", signed, "Microsoft Corporation", False),
+            ("signed by the expected signer", signed, TestSigner.NAME, True),
+            ("altered after signing", bytes(tampered), TestSigner.NAME, False),
+        ]
+        for name, payload, expected_signer, runs in cases:
+            with self.subTest(name):
+                self.server.payload = payload
+                before = len(prefix.standin_runs())
+                requests = self.requests_during(
+                    lambda: self.assertEqual(prefix.run(self.checked[expected_signer], "/S"), 0))
+                self.assertEqual(requests, [BOOTSTRAPPER_PATH])
+                self.assertEqual(prefix.standin_runs()[before:], ["/silent /install"] if runs else [])
+                # Whatever came of the runtime step, the install finished.
+                self.assertEqual(prefix.registry(SETUP_ENTRY)["DisplayVersion"], ARGS.version)
 
     def test_installing_over_older_and_newer_versions_in_place(self):
         prefix = self.prefix()
