@@ -65,7 +65,30 @@ Function un.onInit
     SetShellVarContext current
 FunctionEnd
 
+; A running Korvelle.exe cannot be replaced or removed; NSIS would skip it silently. Asks the user to
+; close it; in silent mode, or when the user cancels, the (un)install stops with status 2 and changes
+; nothing.
+!macro CLOSED_CHECK prefix
+Function ${prefix}EnsureKorvelleClosed
+    ${IfNot} ${FileExists} "$INSTDIR\Korvelle.exe"
+        Return
+    ${EndIf}
+retry:
+    ClearErrors
+    FileOpen $0 "$INSTDIR\Korvelle.exe" a
+    ${IfNot} ${Errors}
+        FileClose $0
+        Return
+    ${EndIf}
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Korvelle is running. Close it, then choose Retry." /SD IDCANCEL IDRETRY retry
+    Abort "Korvelle is running: close it and try again."
+FunctionEnd
+!macroend
+!insertmacro CLOSED_CHECK ""
+!insertmacro CLOSED_CHECK "un."
+
 Section "Korvelle"
+    Call EnsureKorvelleClosed
     SetOutPath "$INSTDIR"
     File "${PROGRAM_DIR}\Korvelle.exe"
     File "${PROGRAM_DIR}\WebView2Loader.dll"
@@ -185,6 +208,7 @@ Function EnsureWebViewRuntime
 FunctionEnd
 
 Section "Uninstall"
+    Call un.EnsureKorvelleClosed
     Delete "$INSTDIR\Korvelle.exe"
     Delete "$INSTDIR\WebView2Loader.dll"
     Delete "$INSTDIR\${UNINSTALLER}"

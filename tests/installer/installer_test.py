@@ -295,7 +295,7 @@ class SetupTest(InstallerTest):
             "InstallLocation": folder,
             "UninstallString": f'"{uninstaller}"',
             "QuietUninstallString": f'"{uninstaller}" /S',
-            "EstimatedSize": round(installed_size / 1024),  # in KiB
+            "EstimatedSize": installed_size // 1024,  # in whole KiB
         })
 
         profile = prefix.path(rf"{prefix.local_app_data}\com.korvelle.desktop")
@@ -319,25 +319,36 @@ class SetupTest(InstallerTest):
         # missing when it starts, through the shortcut's program and the loader installed beside it.
         self.assertIsNotNone(prefix.registry(SETUP_ENTRY))
         program = self.shortcut_target(prefix, rf"{prefix.user_programs_menu}\Korvelle.lnk")
-        self.assert_runtime_missing(prefix, program)
-
-    def assert_runtime_missing(self, prefix, program):
         process = prefix.wine.start(program)
-        try:
-            titles = wine_test.wait_for('the "Error" dialog', lambda: (
-                titles if "Error" in (titles := [w["title"] for w in self.windows(prefix)]) else None))
-            self.assertEqual(titles.count("Error"), 1)
-            window = subprocess.run(["xdotool", "search", "--name", "^Error$"], env=prefix.wine.env,
-                                    capture_output=True, text=True).stdout.split()
-            self.assertEqual(len(window), 1)
-            subprocess.run(["xdotool", "windowfocus", "--sync", window[0]], env=prefix.wine.env, check=True,
-                           timeout=wine_test.PATIENCE)
-            subprocess.run(["xdotool", "key", "Return"], env=prefix.wine.env, check=True)
-            status, stderr = wine_test.finish(process)
-            self.assertEqual(status, 101)
-            self.assertEqual(stderr, wine_test.SETUP_REPORT + "\r\n")
-        finally:
-            wine_test.stop(process)
+        self.addCleanup(wine_test.stop, process)
+        window = wine_test.wait_for('the "Error" dialog', lambda: self.dialog(prefix))
+
+        # While it runs, its files cannot be replaced: a silent update stops with status 2 and changes
+        # nothing, rather than leave the old program under the new version's entry.
+        prefix.set_value(RUNTIME_KEYS["user"], "pv", "120.0.2210.91")
+        self.assertEqual(prefix.run(self.local[NEWER], "/S"), 2)
+        self.assertEqual(prefix.registry(SETUP_ENTRY)["DisplayVersion"], ARGS.version)
+
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], env=prefix.wine.env, check=True,
+                       timeout=wine_test.PATIENCE)
+        subprocess.run(["xdotool", "key", "Return"], env=prefix.wine.env, check=True)
+        status, stderr = wine_test.finish(process)
+        self.assertEqual(status, 101)
+        self.assertEqual(stderr, wine_test.SETUP_REPORT + "\r\n")
+
+        self.assertEqual(prefix.run(self.local[NEWER], "/S"), 0)
+        self.assertEqual(prefix.registry(SETUP_ENTRY)["DisplayVersion"], NEWER)
+
+    def dialog(self, prefix):
+        """The X window of the one "Error" dialog, once it shows."""
+        titles = [window["title"] for window in self.windows(prefix)]
+        if "Error" not in titles:
+            return None
+        self.assertEqual(titles.count("Error"), 1)
+        found = subprocess.run(["xdotool", "search", "--name", "^Error$"], env=prefix.wine.env,
+                               capture_output=True, text=True).stdout.split()
+        self.assertEqual(len(found), 1)
+        return found[0]
 
     def windows(self, prefix):
         done = prefix.wine.run("wine", str(ARGS.windows_build / "tests/win32/korvelle-window-probe.exe"), "windows")
