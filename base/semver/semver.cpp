@@ -1,5 +1,7 @@
 #include "base/semver/semver.hpp"
 
+#include "base/ascii.hpp"
+
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
@@ -14,7 +16,7 @@ constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 constexpr bool is_identifier_char(char c)
 {
-    return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-';
+    return is_digit(c) || is_ascii_alpha(c) || c == '-';
 }
 
 bool is_numeric(std::string_view identifier)

@@ -1,5 +1,7 @@
 #include "shell/desktop/web_view_language.hpp"
 
+#include "base/ascii.hpp"
+
 namespace shell {
 
 std::optional<std::string> windows_locale_language(std::string_view locale_name)
@@ -18,7 +20,7 @@ std::optional<std::string> posix_locale_language(std::string_view name)
         return std::nullopt;
     std::string tag;
     for (char c : name) {
-        bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        bool letter = base::is_ascii_alpha(c);
         bool digit = c >= '0' && c <= '9';
         if (c == '_' || c == '-')
             tag.push_back('-');
