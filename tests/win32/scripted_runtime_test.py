@@ -1,0 +1,449 @@
+#!/usr/bin/env python3
+"""Runs the unchanged Korvelle.exe under Wine against the scripted WebView2 runtime
+(tests/win32/scripted_runtime), which records every call of the client's web-view binding and plays a
+script of what a page and the user do. One long session covers the binding at work; short ones cover
+the environment's variables, an older runtime and the ways the creation can fail.
+
+With --bench N it runs N plain sessions instead and prints the median time from the process's start to
+the dashboard's navigation.
+"""
+
+import argparse
+import json
+import os
+import pathlib
+import shutil
+import statistics
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).parent))
+import wine_test  # noqa: E402  (the X server and Wine prefix of the window tests)
+
+ARGS = None
+
+DASHBOARD = "https://app.korvelle.com"
+FETCH = "plugin:ipc-channels|fetch-data"
+DROPPED_LINE = "a bridge request was dropped: its bridge key did not match"
+KEY_PATTERN = r'"bridgeKey":"([0-9a-f]+)"'
+ARGUMENTS = "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection --autoplay-policy=no-user-gesture-required"
+MAX_MESSAGE = 1024 * 1024
+SETUP_FAILED = 'Failed to setup app: error encountered during setup hook: the web view of the window "main" could not be created: '
+
+
+def not_allowed(command):
+    return f"Command {command} not allowed by ACL"
+
+
+def outcome_table(local):
+    """Every command a page may send and what it gets, as the compiled-in access table says."""
+    application = (lambda command: f"Command {command} not found") if local else not_allowed
+    return [
+        (FETCH, {}, "missing channel id header"),
+        (FETCH, {"Ipc-Channel-Id": "7"}, "data not found"),
+        ("plugin:window|start_dragging", {}, not_allowed("plugin:window|start_dragging")),
+        ("plugin:app|version", {}, not_allowed("plugin:app|version")),
+        ("plugin:", {}, not_allowed("plugin:")),
+        ("plugin:ipc-channels|fetch-dat", {}, not_allowed("plugin:ipc-channels|fetch-dat")),
+        ("plugin:IPC-CHANNELS|fetch-data", {}, not_allowed("plugin:IPC-CHANNELS|fetch-data")),
+        ("greet", {}, application("greet")),
+        ("", {}, application("")),
+        ("Plugin:window|close", {}, application("Plugin:window|close")),
+    ]
+
+
+def encoded(command):
+    from urllib.parse import quote
+    return quote(command, safe="")
+
+
+def bridge_request(name, command, origin, extra_headers=None, key="{key}", method="POST", body="{}", **more):
+    headers = [["Origin", origin], ["Content-Type", "application/json"]]
+    if key is not None:
+        headers.append(["Ipc-Key", key])
+    headers += [[k, v] for k, v in (extra_headers or {}).items()]
+    return {"do": "request", "name": name, "method": method, "uri": f"http://ipc.localhost/{encoded(command)}",
+            "headers": headers, "body": body, **more}
+
+
+def answer_headers(origin):
+    return f"Content-Type: application/json\r\nAccess-Control-Allow-Origin: {origin}\r\nVary: Origin"
+
+
+class Session:
+    """One run of the client against a script: exit status, standard error and the runtime's log."""
+
+    def __init__(self, status, stderr, log):
+        self.status = status
+        self.stderr = stderr
+        self.log = log
+
+    def calls(self, name):
+        return [entry for entry in self.log if entry["call"] == name]
+
+    def call(self, name):
+        found = self.calls(name)
+        if len(found) != 1:
+            raise AssertionError(f"{name}: {len(found)} calls")
+        return found[0]
+
+    def index(self, name):
+        return next(i for i, entry in enumerate(self.log) if entry["call"] == name)
+
+    def request(self, name):
+        return next(e for e in self.calls("runtime: request") if e["name"] == name)
+
+    def stderr_lines(self):
+        return [line for line in self.stderr.splitlines() if line.strip()]
+
+
+class Client:
+    def __init__(self):
+        self.x = wine_test.XServer()
+        self.wine = wine_test.Wine(ARGS.prefix, self.x.display)
+        try:
+            self.wine.boot()
+            self.wine.start_server()
+        except BaseException:
+            self.x.stop()
+            raise
+        self.folder = self.wine.prefix / "drive_c" / "korvelle-scripted"
+        shutil.rmtree(self.folder, ignore_errors=True)
+        self.folder.mkdir(parents=True)
+        shutil.copy2(ARGS.windows_build / "src/Korvelle.exe", self.folder)
+        shutil.copy2(ARGS.windows_build / "tests/win32/scripted_runtime/WebView2Loader.dll", self.folder)
+        self.scratch = pathlib.Path(tempfile.mkdtemp(prefix="korvelle-scripted-"))
+
+    def close(self):
+        self.wine.stop()
+        self.x.stop()
+        shutil.rmtree(self.scratch, ignore_errors=True)
+
+    def run(self, script, **extra_env):
+        script_file = self.scratch / "script.json"
+        log_file = self.scratch / "log.jsonl"
+        script_file.write_text(json.dumps(script))
+        log_file.unlink(missing_ok=True)
+        process = self.wine.start(self.folder / "Korvelle.exe",
+                                  KORVELLE_SCRIPTED_RUNTIME_SCRIPT="Z:" + str(script_file).replace("/", "\\"),
+                                  KORVELLE_SCRIPTED_RUNTIME_LOG="Z:" + str(log_file).replace("/", "\\"),
+                                  **extra_env)
+        try:
+            status, stderr = wine_test.finish(process)
+        finally:
+            wine_test.stop(process)
+        log = [json.loads(line) for line in log_file.read_text().splitlines()] if log_file.exists() else []
+        return Session(status, stderr, log)
+
+    def windows_path(self, *parts):
+        return "C:\\" + "\\".join(parts)
+
+
+def the_session_script(downloads):
+    dashboard_requests = [bridge_request(f"local {i}", command, DASHBOARD, headers)
+                          for i, (command, headers, _) in enumerate(outcome_table(True))]
+    elsewhere = "https://elsewhere.example"
+    remote_requests = [bridge_request(f"remote {i}", command, elsewhere, headers)
+                       for i, (command, headers, _) in enumerate(outcome_table(False))]
+    ipc_message = {"key": "{key}", "cmd": "greet", "callback": 11, "error": 12, "payload": {}, "headers": {}}
+    wrong_ipc = dict(ipc_message, key="0" * 32)
+    report = downloads + "\\report.csv"
+    return {
+        "version": "131.0.2903.70",
+        "interface_version": 22,
+        "key_pattern": KEY_PATTERN,
+        "steps": [
+            *dashboard_requests,
+            bridge_request("wrong key", "greet", DASHBOARD, key="0" * 32),
+            bridge_request("no key", "greet", DASHBOARD, key=None),
+            bridge_request("preflight", "greet", DASHBOARD, key=None, method="OPTIONS", body="",
+                           extra_headers={"Access-Control-Request-Method": "POST",
+                                          "Access-Control-Request-Headers": "content-type,ipc-key"}),
+            bridge_request("over the bound", "greet", DASHBOARD, body="", body_size=MAX_MESSAGE + 1),
+            bridge_request("at the bound", "greet", DASHBOARD, body="", body_size=MAX_MESSAGE),
+            bridge_request("from a frame", "greet", DASHBOARD, source="frame"),
+            bridge_request("from a service worker", "greet", DASHBOARD, source="service_worker"),
+            {"do": "request", "name": "local content", "method": "GET", "uri": "http://asset.localhost/index.html",
+             "headers": [["Origin", DASHBOARD]]},
+            {"do": "request", "name": "network", "method": "GET", "uri": "https://app.korvelle.com/app.js",
+             "headers": []},
+            {"do": "message", "text": json.dumps(ipc_message)},
+            {"do": "message", "text": json.dumps(wrong_ipc)},
+            {"do": "message", "text": "not json"},
+            {"do": "new_window", "uri": "https://elsewhere.example/popup"},
+            {"do": "windows"},
+            {"do": "download", "uri": "https://app.korvelle.com/report.csv", "path": report, "content": "a,b\n"},
+            {"do": "download", "uri": "https://app.korvelle.com/report.csv", "path": report, "content": "c,d\n",
+             "long_form": 1},
+            {"do": "theme", "dark": True},
+            {"do": "theme", "dark": False},
+            {"do": "drop", "files": ["C:\\windows\\win.ini", "C:\\windows\\system.ini"], "x": 40, "y": 30},
+            {"do": "navigate", "uri": elsewhere + "/"},
+            *remote_requests,
+            {"do": "close_request"},
+            {"do": "pause", "ms": 300},
+            {"do": "windows"},
+            {"do": "close_window"},
+        ],
+    }
+
+
+class BindingAtWork(unittest.TestCase):
+    """One session: creation, the page's requests and messages, downloads, new windows, the theme,
+    a drop, the page closing its window and the user closing the main window."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.client = Client()
+        cls.addClassCleanup(cls.client.close)
+        user = wine_test.user_name()
+        cls.downloads = cls.client.windows_path("users", user, "Downloads")
+        downloads_folder = cls.client.wine.prefix / "drive_c" / "users" / user / "Downloads"
+        downloads_folder.mkdir(parents=True, exist_ok=True)
+        for old in downloads_folder.glob("report*.csv"):
+            old.unlink()
+        cls.downloads_folder = downloads_folder
+        cls.session = cls.client.run(the_session_script(cls.downloads), LC_ALL="fr_FR.UTF-8")
+        cls.user = user
+
+    def test_the_user_closing_the_window_ends_the_process_with_0(self):
+        s = self.session
+        self.assertEqual(s.status, 0)
+        # The only lines: one for each request whose bridge key did not match.
+        self.assertEqual(s.stderr_lines(), [DROPPED_LINE] * 3)
+        self.assertEqual(s.calls("ICoreWebView2Controller::Close")[0]["again"], False)
+        # Nothing the binding called is missing from the runtime.
+        self.assertEqual([e["call"] for e in s.log if e.get("unimplemented")], [])
+
+    def test_creation_order_and_values(self):
+        s = self.session
+        environment = s.call("CreateCoreWebView2EnvironmentWithOptions")
+        self.assertIsNone(environment["browser_folder"])
+        self.assertEqual(environment["user_data_folder"], rf"C:\users\{self.user}\AppData\Local\com.korvelle.desktop")
+        self.assertEqual(environment["additional_browser_arguments"], ARGUMENTS)
+        self.assertEqual(environment["language"], "fr-FR")
+        self.assertFalse(environment["single_sign_on"])
+        self.assertEqual(environment["variables"], {})
+
+        controller = s.call("ICoreWebView2Environment::CreateCoreWebView2Controller")
+        self.assertEqual((controller["window_title"], controller["parent_is_child"]), ("Korvelle", True))
+
+        first = s.index("GetAvailableCoreWebView2BrowserVersionString")
+        navigated = s.index("ICoreWebView2::Navigate")
+        steps = [(e["call"], e.get("value", e.get("uri"))) for e in s.log[first:navigated + 4]
+                 if not e["call"].startswith("runtime:")]
+        expected = [
+            ("GetAvailableCoreWebView2BrowserVersionString", None),
+            ("CreateCoreWebView2EnvironmentWithOptions", None),
+            ("ICoreWebView2Environment::CreateCoreWebView2Controller", None),
+            ("ICoreWebView2Controller::get_CoreWebView2", None),
+            ("ICoreWebView2::get_Settings", None),
+            ("ICoreWebView2Controller::put_Bounds", [0, 0, 1280, 860]),
+            ("ICoreWebView2_13::get_Profile", None),
+            ("ICoreWebView2Profile::put_PreferredColorScheme", "light"),
+            ("ICoreWebView2Settings::put_IsStatusBarEnabled", False),
+            ("ICoreWebView2Settings::put_AreDefaultContextMenusEnabled", True),
+            ("ICoreWebView2Settings::put_IsZoomControlEnabled", False),
+            ("ICoreWebView2Settings::put_AreDevToolsEnabled", False),
+            ("ICoreWebView2Settings::put_IsScriptEnabled", True),
+            ("ICoreWebView2Settings2::put_UserAgent", "KorvelleDesktop/0.1.1"),
+            ("ICoreWebView2Settings4::put_IsGeneralAutofillEnabled", True),
+            ("ICoreWebView2Settings5::put_IsPinchZoomEnabled", False),
+            ("ICoreWebView2Settings6::put_IsSwipeNavigationEnabled", False),
+            ("ICoreWebView2Settings9::put_IsNonClientRegionSupportEnabled", True),
+            ("ICoreWebView2::add_WindowCloseRequested", None),
+            ("ICoreWebView2::add_NavigationStarting", None),
+            ("ICoreWebView2::add_NewWindowRequested", None),
+            ("ICoreWebView2_4::add_DownloadStarting", None),
+            ("ICoreWebView2::add_WebMessageReceived", None),
+            ("ICoreWebView2::add_WebResourceRequested", None),
+            ("ICoreWebView2::AddScriptToExecuteOnDocumentCreated", None),
+            ("ICoreWebView2_22::AddWebResourceRequestedFilterWithRequestSourceKinds", "http://ipc.localhost/*"),
+            ("ICoreWebView2_22::AddWebResourceRequestedFilterWithRequestSourceKinds", "http://asset.localhost/*"),
+            ("ICoreWebView2::Navigate", "https://app.korvelle.com/"),
+            ("ICoreWebView2Controller::put_IsVisible", True),
+            ("ICoreWebView2Controller::MoveFocus", None),
+        ]
+        self.assertEqual(steps[:len(expected)], expected)
+        for shell_filter in s.calls("ICoreWebView2_22::AddWebResourceRequestedFilterWithRequestSourceKinds"):
+            # Every resource context, every kind of source: documents and frames, shared and service workers.
+            self.assertEqual((shell_filter["context"], shell_filter["source_kinds"]), (0, 0xFFFFFFFF))
+
+    def test_the_first_document_has_the_page_script(self):
+        s = self.session
+        navigate = s.call("ICoreWebView2::Navigate")
+        self.assertEqual((navigate["scripts_added"], navigate["scripts_ready"]), (1, 1))
+        self.assertEqual(s.calls("runtime: document")[0]["scripts"], 1)
+        self.assertTrue(s.call("runtime: playing")["key_found"])
+
+    def test_the_page_script_acts_in_the_top_level_document_only(self):
+        script = self.session.call("ICoreWebView2::AddScriptToExecuteOnDocumentCreated")["script"]
+        guard = script.find("window.top")
+        self.assertNotEqual(guard, -1)
+        self.assertLess(guard, script.find("bridgeKey"))
+
+    def test_the_outcome_table_byte_for_byte(self):
+        for local, origin, prefix in ((True, DASHBOARD, "local"), (False, "https://elsewhere.example", "remote")):
+            for i, (command, headers, text) in enumerate(outcome_table(local)):
+                with self.subTest(origin=origin, command=command, headers=headers):
+                    answer = self.session.request(f"{prefix} {i}")
+                    self.assertTrue(answer["intercepted"])
+                    self.assertEqual((answer["status"], answer["reason"]), (400, "Bad Request"))
+                    self.assertEqual(answer["headers"], answer_headers(origin))
+                    self.assertEqual(answer["body"], json.dumps(text))
+
+    def test_requests_the_bridge_does_not_answer_still_stay_off_the_network(self):
+        for name in ("wrong key", "no key", "over the bound", "from a frame", "from a service worker"):
+            with self.subTest(name):
+                answer = self.session.request(name)
+                self.assertTrue(answer["intercepted"])
+                if name.startswith("from"):
+                    # Frames and workers are answered as any request of the page.
+                    self.assertEqual(answer["status"], 400)
+                    continue
+                self.assertEqual((answer["status"], answer["reason"], answer["headers"], answer["body"]),
+                                 (404, "Not Found", "", ""))
+        at_the_bound = self.session.request("at the bound")
+        self.assertEqual((at_the_bound["status"], at_the_bound["body"]), (400, json.dumps("Command greet not found")))
+        content = self.session.request("local content")
+        self.assertEqual((content["intercepted"], content["status"], content["body"]), (True, 404, ""))
+        network = self.session.request("network")
+        self.assertEqual((network["intercepted"], network["response"]), (False, None))
+
+    def test_a_preflight_is_answered_for_the_asking_origin(self):
+        answer = self.session.request("preflight")
+        self.assertEqual((answer["status"], answer["reason"], answer["body"]), (204, "No Content", ""))
+        self.assertEqual(answer["headers"], f"Access-Control-Allow-Origin: {DASHBOARD}\r\nVary: Origin\r\n"
+                                            "Access-Control-Allow-Methods: POST\r\n"
+                                            "Access-Control-Allow-Headers: content-type,ipc-key")
+
+    def test_the_ipc_channel_answers_with_a_script(self):
+        scripts = [e for e in self.session.calls("ICoreWebView2::ExecuteScript")]
+        # The wrong key and the malformed message get nothing.
+        self.assertEqual([(e["script"], e["document"]) for e in scripts],
+                         [('window.__DESKTOP_SHELL__.runCallback(12, "Command greet not found");', DASHBOARD + "/")])
+
+    def test_a_new_window_request_opens_nothing(self):
+        s = self.session
+        asked = s.call("runtime: new window")
+        self.assertEqual((asked["handled"], asked["window_supplied"]), (True, False))
+        self.assertEqual(s.calls("runtime: windows")[0]["top_level"], ["Korvelle"])
+
+    def test_downloads_go_to_the_proposed_path_without_the_runtime_s_panel(self):
+        first, second = self.session.calls("runtime: download")
+        report = self.downloads + "\\report.csv"
+        taken = self.downloads + "\\report (1).csv"
+        self.assertEqual((first["proposed"], first["result"], first["handled"], first["cancelled"]),
+                         (report, report, True, False))
+        # The second finds the name taken; the runtime's proposal loses its long-path prefix.
+        self.assertEqual((second["proposed"], second["result"], second["handled"]), ("\\\\?\\" + taken, taken, True))
+        self.assertEqual((self.downloads_folder / "report.csv").read_text(), "a,b\n")
+        self.assertEqual((self.downloads_folder / "report (1).csv").read_text(), "c,d\n")
+
+    def test_the_colour_scheme_follows_the_system(self):
+        schemes = [e["value"] for e in self.session.calls("ICoreWebView2Profile::put_PreferredColorScheme")]
+        self.assertEqual(schemes, ["light", "dark", "light"])
+
+    def test_a_drop_reaches_the_shell_and_not_the_runtime(self):
+        s = self.session
+        drop = s.call("runtime: drop")
+        self.assertEqual((drop["target"], drop["runtime_target"]), (True, False))
+        self.assertEqual((drop["enter_effect"], drop["over_effect"], drop["drop_effect"]), (1, 1, 1))
+        self.assertEqual([e for e in s.log if e["call"].startswith("runtime drop target")], [])
+
+    def test_a_page_closing_its_window_leaves_the_main_window(self):
+        after = self.session.calls("runtime: windows")[-1]
+        self.assertEqual(after, {"call": "runtime: windows", "top_level": ["Korvelle"], "host": False,
+                                 "content": False, "controller_closed": True, "main_window": True})
+        closes = self.session.calls("ICoreWebView2Controller::Close")
+        self.assertEqual(len(closes), 1)
+        self.assertLess(self.session.index("runtime: close request"), self.session.index("ICoreWebView2Controller::Close"))
+        self.assertLess(self.session.index("ICoreWebView2Controller::Close"),
+                        self.session.index("runtime: closing the main window"))
+
+
+class Environments(unittest.TestCase):
+    """Short sessions: what the environment's variables do, an older runtime, failures."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.client = Client()
+        cls.addClassCleanup(cls.client.close)
+
+    def test_variables_and_an_older_runtime(self):
+        folder = r"C:\korvelle-named-profile"
+        session = self.client.run(
+            {"interface_version": 21, "key_pattern": KEY_PATTERN,
+             "steps": [bridge_request("top", "greet", DASHBOARD), bridge_request("frame", "greet", DASHBOARD, source="frame"),
+                       {"do": "close_window"}]},
+            WEBVIEW2_USER_DATA_FOLDER=folder,
+            WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS="--remote-debugging-port=9222",
+            WEBVIEW2_PIPE_FOR_SCRIPT_DEBUGGER="korvelle",
+            WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER="true",
+            LC_ALL="de_DE.UTF-8")
+        self.assertEqual((session.status, session.stderr), (0, ""))
+        environment = session.call("CreateCoreWebView2EnvironmentWithOptions")
+        # The named folder holds; nothing that opens a debugging port or adds switches reaches the loader.
+        self.assertEqual(environment["variables"], {"WEBVIEW2_USER_DATA_FOLDER": folder})
+        self.assertEqual(environment["effective_user_data_folder"], folder)
+        self.assertEqual(environment["additional_browser_arguments"], ARGUMENTS)
+        self.assertEqual(environment["language"], "de-DE")
+        # A runtime without source kinds: the filters see the top-level document's requests only.
+        self.assertEqual([e["uri"] for e in session.calls("ICoreWebView2::AddWebResourceRequestedFilter")],
+                         ["http://ipc.localhost/*", "http://asset.localhost/*"])
+        self.assertTrue(session.request("top")["intercepted"])
+        self.assertFalse(session.request("frame")["intercepted"])
+
+    def check_failure(self, script, report):
+        session = self.client.run(script)
+        self.assertEqual(session.status, 101)
+        self.assertEqual(session.stderr, SETUP_FAILED + report + "\r\n")
+        self.assertEqual(session.calls("ICoreWebView2::Navigate"), [])
+        return session
+
+    def test_the_environment_failing(self):
+        self.check_failure({"environment": {"fail": "0x80070005"}},
+                           "the runtime's environment: Access denied. (0x80070005)")
+
+    def test_the_controller_failing(self):
+        self.check_failure({"controller": {"fail": "0x80004005"}},
+                           "the web view's controller: Unspecified error (0x80004005)")
+
+    def test_a_quit_while_waiting_for_the_environment(self):
+        self.check_failure({"environment": "quit"}, "the runtime's environment: the application quit before it was ready")
+
+    def test_the_user_closing_the_window_while_waiting_for_the_controller(self):
+        self.check_failure({"controller": "close"}, "the web view's controller: the window was closed")
+
+
+def bench(runs):
+    client = Client()
+    try:
+        figures = []
+        for _ in range(runs):
+            session = client.run({"steps": [{"do": "close_window"}]})
+            figures.append(session.call("ICoreWebView2::Navigate")["since_process_start_ms"])
+        print(f"Wine, process start to dashboard navigation: median {statistics.median(figures):.0f} ms "
+              f"over {runs} runs ({', '.join(f'{f:.0f}' for f in figures)})")
+    finally:
+        client.close()
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--windows-build", type=pathlib.Path, required=True, help="the windows preset's build folder")
+    parser.add_argument("--prefix", type=pathlib.Path, required=True, help="the Wine prefix to use or create")
+    parser.add_argument("--bench", type=int, default=0, help="run this many sessions and print the start-up time")
+    ARGS, rest = parser.parse_known_args()
+    ARGS.windows_build = ARGS.windows_build.absolute()
+    wine_test.ARGS = ARGS
+    if ARGS.bench:
+        bench(ARGS.bench)
+        return
+    unittest.main(argv=[sys.argv[0], "-v", *rest])
+
+
+if __name__ == "__main__":
+    main()
