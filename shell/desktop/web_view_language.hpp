@@ -7,9 +7,9 @@
 
 namespace shell {
 
-// The language tag of a Windows locale name: the name without its sort-order suffix
-// ("de-DE_phoneb" gives "de-DE"). Nothing for the invariant locale, whose name is empty; the
-// runtime's default applies then.
+// The language tag of a Windows locale name, neutral ones ("fr") included: the name without its
+// sort-order suffix ("de-DE_phoneb" gives "de-DE"). Nothing for the invariant locale, whose name is
+// empty, and so for no name at all; the runtime's default applies then.
 std::optional<std::string> windows_locale_language(std::string_view locale_name);
 
 // The language tag of a POSIX locale name, as the engine takes it: "de_DE.UTF-8" gives "de-DE",

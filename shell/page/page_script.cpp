@@ -45,10 +45,13 @@ std::string build_page_script(const PageScriptValues& v)
     add("freezePrototype", v.freeze_prototype ? "true" : "false");
     values += "}";
 
-    // The values, the bridge key among them, sit in an object without a prototype: nothing a page puts
-    // on Object.prototype sees them read.
-    std::string script =
-        "(function () {\n\"use strict\";\nconst values = {__proto__: null, " + values.substr(1) + ";\n";
+    // A frame gets nothing of the shell: the bridge and its key belong to the top-level document.
+    // `window` and `top` are unforgeable, and this runs before any script of the page. The values, the
+    // bridge key among them, sit in an object without a prototype: nothing a page puts on
+    // Object.prototype sees them read.
+    std::string script = "(function () {\n\"use strict\";\nif (window.top !== window) return;\n"
+                         "const values = {__proto__: null, " +
+                         values.substr(1) + ";\n";
     for (std::string_view part : {scripts::ipc, scripts::namespace_object, scripts::bridge, scripts::event,
                                   scripts::path, scripts::drag_region}) {
         script += part;

@@ -5,6 +5,7 @@
 #include "shell/desktop/placement.hpp"
 #include "shell/win32/process_setup.hpp"
 #include "shell/win32/system_function.hpp"
+#include "shell/win32/system_theme.hpp"
 #include "shell/win32/text.hpp"
 #include "shell/win32/web_view.hpp"
 #include "shell/win32/win32_backend.hpp"

@@ -30,6 +30,13 @@ std::string describe_error(long code)
     return text.empty() ? std::string("error ") + number : text + " (" + number + ")";
 }
 
+void clear_runtime_switch_variables()
+{
+    for (const wchar_t* name : {L"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", L"WEBVIEW2_PIPE_FOR_SCRIPT_DEBUGGER",
+                                L"WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER"})
+        SetEnvironmentVariableW(name, nullptr);
+}
+
 base::Result<void> enter_single_threaded_apartment()
 {
     // OLE enters the single-threaded apartment and adds what drag and drop needs. S_FALSE: this

@@ -17,6 +17,11 @@ base::Result<void> enter_single_threaded_apartment();
 // function leave the process unaware.
 base::Result<void> become_per_monitor_dpi_aware();
 
+// Removes the loader's environment variables that would open a debugging port or hand the runtime
+// switches of their own (WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS and the script debugger's pipe and wait).
+// The others, such as WEBVIEW2_USER_DATA_FOLDER, stay in force.
+void clear_runtime_switch_variables();
+
 // The system's text for an error code, without its final line break.
 std::string describe_error(long code);
 

@@ -5,11 +5,12 @@
 #include "shell/page/page_requests.hpp"
 #include "shell/win32/environment_options.hpp"
 #include "shell/win32/process_setup.hpp"
+#include "shell/win32/system_theme.hpp"
 #include "shell/win32/text.hpp"
+#include "shell/win32/web_resource.hpp"
 #include "shell/win32/portable/windows_path.hpp"
 
 #include <ole2.h>
-#include <shlwapi.h>
 
 #include <utility>
 
@@ -32,72 +33,7 @@ base::Result<void> check(HRESULT result, std::string_view what)
 }
 
 
-HeaderList request_headers(ICoreWebView2WebResourceRequest* request)
-{
-    HeaderList headers;
-    ComPtr<ICoreWebView2HttpRequestHeaders> all;
-    ComPtr<ICoreWebView2HttpHeadersCollectionIterator> header;
-    if (FAILED(request->get_Headers(all.put())) || !all || FAILED(all->GetIterator(header.put())) || !header)
-        return headers;
-    BOOL has_current = FALSE;
-    while (SUCCEEDED(header->get_HasCurrentHeader(&has_current)) && has_current) {
-        TaskMemText name;
-        TaskMemText value;
-        if (SUCCEEDED(header->GetCurrentHeader(name.put(), value.put())))
-            headers.emplace_back(name.utf8(), value.utf8());
-        BOOL has_next = FALSE;
-        if (FAILED(header->MoveNext(&has_next)) || !has_next)
-            break;
-    }
-    return headers;
-}
-
-std::optional<std::string> request_body(ICoreWebView2WebResourceRequest* request)
-{
-    ComPtr<IStream> content;
-    if (FAILED(request->get_Content(content.put())) || !content)
-        return std::string();
-    return read_request_body([&content](char* buffer, std::size_t size) -> std::optional<std::size_t> {
-        ULONG got = 0;
-        // S_FALSE: fewer bytes than asked for, at the end of the stream.
-        if (FAILED(content->Read(buffer, static_cast<ULONG>(size), &got)))
-            return std::nullopt;
-        return got;
-    });
-}
-
-ComPtr<ICoreWebView2WebResourceResponse> make_response(ICoreWebView2Environment* environment,
-                                                       const HostResponse& answer)
-{
-    ComPtr<ICoreWebView2WebResourceResponse> response;
-    auto content = ComPtr<IStream>::adopt(SHCreateMemStream(reinterpret_cast<const BYTE*>(answer.body.data()),
-                                                            static_cast<UINT>(answer.body.size())));
-    if (!content)
-        return response;
-    const std::wstring reason = to_utf16(answer.reason);
-    const std::wstring headers = to_utf16(header_block(answer));
-    if (FAILED(environment->CreateWebResourceResponse(content.get(), static_cast<int>(answer.status), reason.c_str(),
-                                                      headers.c_str(), response.put())))
-        response.reset();
-    return response;
-}
-
 } // namespace
-
-std::optional<Theme> system_app_theme()
-{
-    DWORD light = 1;
-    DWORD size = sizeof light;
-    if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
-                     L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size) != ERROR_SUCCESS)
-        return std::nullopt;
-    return light == 0 ? Theme::dark : Theme::light;
-}
-
-bool is_colour_setting_change(LPARAM lparam)
-{
-    return lparam != 0 && std::wstring_view(reinterpret_cast<const wchar_t*>(lparam)) == L"ImmersiveColorSet";
-}
 
 WebView::WebView(const WebViewLoader& loader, HWND parent, const App& app, const WindowSettings& settings)
     : loader_(loader), app_(app), parent_(parent), label_(settings.label), window_theme_(settings.theme)
@@ -294,82 +230,51 @@ base::Result<void> WebView::apply(const WebViewSetting& setting)
     return check(result, "the web view's setting \"" + std::string(setting_name(setting.kind)) + "\" could not be applied");
 }
 
+template <class Handler, class Source, class Args>
+base::Result<void> WebView::follow(Source& source, HRESULT (STDMETHODCALLTYPE Source::*add)(Handler*, EventRegistrationToken*),
+                                   const IID& handler_id, HRESULT (WebView::*on_event)(Args*), std::string_view what)
+{
+    // The handler acts only while the web view is alive; close() ends the events before it goes.
+    std::weak_ptr<int> alive = alive_;
+    auto handler = make_handler<Handler>(handler_id, [this, alive, on_event](ICoreWebView2*, Args* args) {
+        return alive.expired() ? S_OK : (this->*on_event)(args);
+    });
+    EventRegistrationToken token{};
+    return check((source.*add)(handler.get(), &token), std::string(what) + " could not be followed");
+}
+
 base::Result<void> WebView::subscribe(WebViewEvent event)
 {
     if (!web_view_)
         return base::make_error("the window was closed");
-    // The handlers act only while the web view is alive; close() ends the events before it goes.
-    std::weak_ptr<int> alive = alive_;
-    EventRegistrationToken token{};
+    ICoreWebView2& web_view = *web_view_.get();
     switch (event) {
     case WebViewEvent::window_close_requested:
-        // A page that closes its window takes only the web view with it; the window stays until the
-        // user closes it. The web view goes once the runtime is out of this event.
-        return check(web_view_->add_WindowCloseRequested(
-                         make_handler<ICoreWebView2WindowCloseRequestedEventHandler>(
-                             IID_ICoreWebView2WindowCloseRequestedEventHandler,
-                             [this, alive](ICoreWebView2*, IUnknown*) {
-                                 if (!alive.expired() && host_ != nullptr)
-                                     PostMessageW(host_, WM_CLOSE, 0, 0);
-                                 return S_OK;
-                             })
-                             .get(),
-                         &token),
-                     "the web view's close requests could not be followed");
+        return follow(web_view, &ICoreWebView2::add_WindowCloseRequested,
+                      IID_ICoreWebView2WindowCloseRequestedEventHandler, &WebView::on_window_close_requested,
+                      "the web view's close requests");
     case WebViewEvent::navigation_starting:
-        // Navigations proceed in the window, to any site.
-        return check(web_view_->add_NavigationStarting(
-                         make_handler<ICoreWebView2NavigationStartingEventHandler>(
-                             IID_ICoreWebView2NavigationStartingEventHandler,
-                             [](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*) { return S_OK; })
-                             .get(),
-                         &token),
-                     "the web view's navigations could not be followed");
+        return follow(web_view, &ICoreWebView2::add_NavigationStarting, IID_ICoreWebView2NavigationStartingEventHandler,
+                      &WebView::on_navigation_starting, "the web view's navigations");
     case WebViewEvent::new_window_requested:
-        return check(web_view_->add_NewWindowRequested(
-                         make_handler<ICoreWebView2NewWindowRequestedEventHandler>(
-                             IID_ICoreWebView2NewWindowRequestedEventHandler,
-                             [this, alive](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
-                                 return alive.expired() ? S_OK : on_new_window_requested(args);
-                             })
-                             .get(),
-                         &token),
-                     "the web view's new-window requests could not be followed");
+        return follow(web_view, &ICoreWebView2::add_NewWindowRequested, IID_ICoreWebView2NewWindowRequestedEventHandler,
+                      &WebView::on_new_window_requested, "the web view's new-window requests");
     case WebViewEvent::download_starting: {
         auto web_view4 = web_view_.as<ICoreWebView2_4>(IID_ICoreWebView2_4);
         // A runtime older than the event keeps its own handling of downloads.
         if (!web_view4)
             return {};
-        return check(web_view4->add_DownloadStarting(
-                         make_handler<ICoreWebView2DownloadStartingEventHandler>(
-                             IID_ICoreWebView2DownloadStartingEventHandler,
-                             [this, alive](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) {
-                                 return alive.expired() ? S_OK : on_download_starting(args);
-                             })
-                             .get(),
-                         &token),
-                     "the web view's downloads could not be followed");
+        return follow(*web_view4.get(), &ICoreWebView2_4::add_DownloadStarting,
+                      IID_ICoreWebView2DownloadStartingEventHandler, &WebView::on_download_starting,
+                      "the web view's downloads");
     }
     case WebViewEvent::web_message_received:
-        return check(web_view_->add_WebMessageReceived(
-                         make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
-                             IID_ICoreWebView2WebMessageReceivedEventHandler,
-                             [this, alive](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-                                 return alive.expired() ? S_OK : on_web_message_received(args);
-                             })
-                             .get(),
-                         &token),
-                     "the web view's messages could not be followed");
+        return follow(web_view, &ICoreWebView2::add_WebMessageReceived, IID_ICoreWebView2WebMessageReceivedEventHandler,
+                      &WebView::on_web_message_received, "the web view's messages");
     case WebViewEvent::web_resource_requested:
-        return check(web_view_->add_WebResourceRequested(
-                         make_handler<ICoreWebView2WebResourceRequestedEventHandler>(
-                             IID_ICoreWebView2WebResourceRequestedEventHandler,
-                             [this, alive](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
-                                 return alive.expired() ? S_OK : on_web_resource_requested(args);
-                             })
-                             .get(),
-                         &token),
-                     "the web view's requests could not be followed");
+        return follow(web_view, &ICoreWebView2::add_WebResourceRequested,
+                      IID_ICoreWebView2WebResourceRequestedEventHandler, &WebView::on_web_resource_requested,
+                      "the web view's requests");
     }
     return {};
 }
@@ -378,12 +283,17 @@ base::Result<void> WebView::add_page_script(std::string_view script)
 {
     if (!web_view_)
         return base::make_error("the window was closed");
+    completion_.reset();
+    std::weak_ptr<int> alive = alive_;
     const std::wstring text = to_utf16(script);
-    return check(web_view_->AddScriptToExecuteOnDocumentCreated(
-                     text.c_str(), make_handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
-                                       IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
-                                       [](HRESULT, LPCWSTR) { return S_OK; })
-                                       .get()),
+    auto handler = make_handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
+        IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, [this, alive](HRESULT result, LPCWSTR) {
+            if (!alive.expired())
+                completion_ = FAILED(result) ? base::Result<void>(base::make_error(describe_error(result)))
+                                             : base::Result<void>();
+            return S_OK;
+        });
+    return check(web_view_->AddScriptToExecuteOnDocumentCreated(text.c_str(), handler.get()),
                  "the page script could not be added");
 }
 
@@ -392,8 +302,15 @@ base::Result<void> WebView::add_resource_filter(std::string_view pattern)
     if (!web_view_)
         return base::make_error("the window was closed");
     const std::wstring text = to_utf16(pattern);
-    return check(web_view_->AddWebResourceRequestedFilter(text.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
-                 "the requests to " + std::string(pattern) + " could not be intercepted");
+    const std::string what = "the requests to " + std::string(pattern) + " could not be intercepted";
+    // Where the runtime tells request sources apart, the filter takes the requests of every frame and
+    // worker; an older runtime's filter sees those of the top-level document only.
+    if (auto web_view22 = web_view_.as<ICoreWebView2_22>(IID_ICoreWebView2_22))
+        return check(web_view22->AddWebResourceRequestedFilterWithRequestSourceKinds(
+                         text.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL,
+                         COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_ALL),
+                     what);
+    return check(web_view_->AddWebResourceRequestedFilter(text.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL), what);
 }
 
 base::Result<void> WebView::navigate(std::string_view address)
@@ -454,6 +371,21 @@ base::Result<void> WebView::take_file_drops()
 
 // ---- the web view at work ----------------------------------------------------------------------
 
+HRESULT WebView::on_window_close_requested(IUnknown*)
+{
+    // A page that closes its window takes only the web view with it; the window stays until the
+    // user closes it. The web view goes once the runtime is out of this event.
+    if (host_ != nullptr)
+        PostMessageW(host_, WM_CLOSE, 0, 0);
+    return S_OK;
+}
+
+HRESULT WebView::on_navigation_starting(ICoreWebView2NavigationStartingEventArgs*)
+{
+    // Navigations proceed in the window, to any site.
+    return S_OK;
+}
+
 HRESULT WebView::on_new_window_requested(ICoreWebView2NewWindowRequestedEventArgs* args)
 {
     // Handled without a window of its own: nothing opens and the page stays.
@@ -495,21 +427,16 @@ HRESULT WebView::on_web_resource_requested(ICoreWebView2WebResourceRequestedEven
     case ShellHost::none:
         // Not one of the shell's hosts: the request goes on its way.
         return S_OK;
-    case ShellHost::bridge: {
-        TaskMemText method;
-        if (FAILED(request->get_Method(method.put())))
-            break;
-        const HostRequest host_request{method.utf8(), address, request_headers(request.get()),
-                                       request_body(request.get())};
-        answer = answer_bridge_request(app_.bridge(), host_request, {source(), label_, label_});
+    case ShellHost::bridge:
+        if (auto asked = host_request(request.get()))
+            answer = answer_bridge_request(app_.bridge(), *asked, {source(), label_, label_});
         break;
-    }
     case ShellHost::asset:
         answer = answer_asset_request(*app_.context().assets, address);
         break;
     }
     // Every request to the shell's hosts is answered here; none reaches the network.
-    if (auto response = make_response(environment_.get(), answer.value_or(refused_response())))
+    if (auto response = runtime_response(environment_.get(), answer.value_or(refused_response())))
         args->put_Response(response.get());
     return S_OK;
 }
@@ -603,6 +530,9 @@ LRESULT WebView::on_host_message(UINT message, WPARAM wparam, LPARAM lparam)
     case WM_DESTROY:
         // The runtime's windows still exist; their drop targets are revoked before they go.
         close();
+        // An operation still waited for ends here: the runtime need not call back for a window gone.
+        if (!completion_)
+            completion_ = base::Result<void>(base::make_error("the window was closed"));
         break;
     case WM_NCDESTROY: {
         HWND hwnd = std::exchange(host_, nullptr);

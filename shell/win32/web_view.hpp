@@ -5,6 +5,7 @@
 #include "shell/win32/portable/web_view_creation.hpp"
 #include "shell/win32/com.hpp"
 #include "shell/win32/file_drop.hpp"
+#include "shell/win32/system_theme.hpp"
 #include "shell/win32/web_view_runtime.hpp"
 
 #include <WebView2.h>
@@ -20,12 +21,6 @@ class App;
 }
 
 namespace shell::win32 {
-
-// The system's colours for applications (light or dark), when it says.
-std::optional<Theme> system_app_theme();
-
-// Whether a WM_SETTINGCHANGE message says the system's colours changed.
-bool is_colour_setting_change(LPARAM lparam);
 
 class WebView final : public WebViewRuntime {
 public:
@@ -68,6 +63,14 @@ private:
 
     HRESULT on_environment_created(HRESULT result, ICoreWebView2Environment* environment);
     HRESULT on_controller_created(HRESULT result, ICoreWebView2Controller* controller);
+    // Follows one of the runtime's events through its add_ method: `on_event` gets the event's
+    // arguments while the web view is alive.
+    template <class Handler, class Source, class Args>
+    base::Result<void> follow(Source& source, HRESULT (STDMETHODCALLTYPE Source::*add)(Handler*, EventRegistrationToken*),
+                              const IID& handler_id, HRESULT (WebView::*on_event)(Args*), std::string_view what);
+
+    HRESULT on_window_close_requested(IUnknown* args);
+    HRESULT on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args);
     HRESULT on_new_window_requested(ICoreWebView2NewWindowRequestedEventArgs* args);
     HRESULT on_download_starting(ICoreWebView2DownloadStartingEventArgs* args);
     HRESULT on_web_message_received(ICoreWebView2WebMessageReceivedEventArgs* args);

@@ -7,6 +7,7 @@
 #include "shell/desktop/web_view_language.hpp"
 #include "shell/win32/native_window.hpp"
 #include "shell/win32/process_setup.hpp"
+#include "shell/win32/system_theme.hpp"
 #include "shell/win32/text.hpp"
 #include "shell/win32/web_view.hpp"
 
@@ -31,13 +32,13 @@ std::optional<std::filesystem::path> local_app_data()
     return path;
 }
 
-// The name of the user's default UI language, e.g. "en-US".
+// The name of the user's default UI language, e.g. "en-US", or a neutral one such as "fr"; empty when
+// the system has none, and the runtime's own default applies.
 std::string user_ui_locale_name()
 {
     wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
-    if (LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0) > 0)
-        return to_utf8(name);
-    if (GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH) > 0)
+    if (LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH,
+                         LOCALE_ALLOW_NEUTRAL_NAMES) > 0)
         return to_utf8(name);
     return {};
 }
@@ -69,6 +70,8 @@ base::Result<void> Win32Backend::start(const ApplicationContext& context)
     in_apartment_ = true;
     if (auto aware = become_per_monitor_dpi_aware(); !aware)
         return aware;
+    // Before the loader reads them.
+    clear_runtime_switch_variables();
 
     // Asked once; every window the application creates relies on this answer.
     if (options_.assume_runtime) {
@@ -95,7 +98,9 @@ int Win32Backend::run_loop(std::function<void()> ready)
     while ((got = GetMessageW(&message, nullptr, 0, 0)) != 0) {
         // -1: the queue cannot be read any more, so no window can be served either.
         if (got == -1)
-            return base::fatal_exit_status;
+            base::raise_fatal("the event loop ended",
+                              "the thread's message queue could not be read: " +
+                                  describe_error(static_cast<long>(HRESULT_FROM_WIN32(GetLastError()))));
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }

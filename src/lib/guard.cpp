@@ -14,6 +14,9 @@ int run_guarded(void (*body)())
         base::exit_fatal(error);
     } catch (const std::exception& error) {
         base::exit_fatal(base::FatalError(error.what(), ""));
+    } catch (...) {
+        // Whatever else was thrown ends the run the same way, with a report.
+        base::exit_fatal(base::FatalError("the program failed with an error of an unknown kind", ""));
     }
     return 0;
 }

@@ -1,5 +1,5 @@
 // The guard around the run sequence: a normal return gives status 0; a fatal error escaping on the
-// main thread is reported on standard error and gives status 101.
+// main thread, of whatever kind, is reported on standard error and gives status 101.
 #pragma once
 
 namespace korvelle {

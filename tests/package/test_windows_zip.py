@@ -44,6 +44,20 @@ class WindowsZipTest(unittest.TestCase):
                 self.assertTrue(imports)
                 self.assertEqual({dll.lower() for dll in imports} - SYSTEM_DLLS - shipped, set())
 
+    def test_the_program_carries_no_debug_sections_and_the_loader_is_microsoft_s(self):
+        folder = CONFIG.windows_zip_folder
+        exe = self.files[f"{folder}/Korvelle.exe"]
+        self.assertLessEqual(len(exe), 2 * 1024 * 1024)
+        sections = re.findall(r"^\s*\d+\s+(\S+)\s", run(CONFIG.mingw_objdump, "-h", self.built / "Korvelle.exe").stdout,
+                              re.MULTILINE)
+        self.assertIn(".text", sections)
+        self.assertEqual([name for name in sections if name.startswith(".debug") or name.startswith(".zdebug")], [])
+        # Only a link to the debug file kept beside the build.
+        self.assertIn(".gnu_debuglink", sections)
+        self.assertIn(b"Korvelle.exe.debug", exe)
+        # Not the tests' scripted loader, which reads its script from the environment.
+        self.assertNotIn("KORVELLE_SCRIPTED_RUNTIME".encode("utf-16-le"), self.files[f"{folder}/WebView2Loader.dll"])
+
 
 if __name__ == "__main__":
     unittest.main()

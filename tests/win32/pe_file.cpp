@@ -28,6 +28,7 @@ public:
         return static_cast<std::uint16_t>(bytes_[at] | bytes_[at + 1] << 8);
     }
     std::uint32_t u32(std::size_t at) const { return u16(at) | static_cast<std::uint32_t>(u16(at + 2)) << 16; }
+    std::uint64_t u64(std::size_t at) const { return u32(at) | static_cast<std::uint64_t>(u32(at + 4)) << 32; }
     std::span<const std::uint8_t> range(std::size_t at, std::size_t size) const
     {
         check(at, size);
@@ -186,6 +187,7 @@ PeFile read_pe(std::span<const std::uint8_t> bytes)
     if (result.optional_magic != 0x20B)
         throw std::runtime_error("not a PE32+ image");
     result.subsystem = file.u16(optional + 68);
+    result.stack_reserve = file.u64(optional + 72);
     const std::uint32_t directory_count = file.u32(optional + 108);
     auto directory = [&](std::uint32_t index) {
         if (index >= directory_count || 112 + (index + 1) * 8 > optional_size)

@@ -24,6 +24,7 @@ struct PeFile {
     std::uint16_t machine = 0;         // COFF header
     std::uint16_t optional_magic = 0;  // 0x20B for PE32+
     std::uint16_t subsystem = 0;
+    std::uint64_t stack_reserve = 0;  // the main thread's stack, in bytes
     std::vector<std::string> imported_dlls;  // as the import table spells them
     std::vector<Resource> resources;         // in directory order: type, then name, then language
 };

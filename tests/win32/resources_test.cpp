@@ -65,6 +65,7 @@ TEST(WindowsExecutable, IsA64BitWindowedProgramThatNeedsNoToolchainRuntime)
     EXPECT_EQ(exe.machine, 0x8664);        // x86-64
     EXPECT_EQ(exe.optional_magic, 0x20B);  // PE32+
     EXPECT_EQ(exe.subsystem, 2);           // Windows GUI: no console
+    EXPECT_EQ(exe.stack_reserve, 1024u * 1024u);  // the main thread's stack: 1 MiB, not MinGW's 2 MiB
     ASSERT_FALSE(exe.imported_dlls.empty());
     for (const auto& dll : exe.imported_dlls) {
         const std::string name = lower(dll);

@@ -12,6 +12,7 @@ import argparse
 import json
 import os
 import pathlib
+import re
 import shutil
 import statistics
 import sys
@@ -279,7 +280,7 @@ class BindingAtWork(unittest.TestCase):
 
     def test_the_page_script_acts_in_the_top_level_document_only(self):
         script = self.session.call("ICoreWebView2::AddScriptToExecuteOnDocumentCreated")["script"]
-        guard = script.find("window.top")
+        guard = script.find("if (window.top !== window) return;")
         self.assertNotEqual(guard, -1)
         self.assertLess(guard, script.find("bridgeKey"))
 
@@ -396,22 +397,22 @@ class Environments(unittest.TestCase):
         self.assertFalse(session.request("frame")["intercepted"])
 
     def check_failure(self, script, report):
+        """`report` is a regular expression for what follows the setup hook's report."""
         session = self.client.run(script)
         self.assertEqual(session.status, 101)
-        self.assertEqual(session.stderr, SETUP_FAILED + report + "\r\n")
+        self.assertRegex(session.stderr, "^" + re.escape(SETUP_FAILED) + report + "\r\n$")
         self.assertEqual(session.calls("ICoreWebView2::Navigate"), [])
         return session
 
     def test_the_environment_failing(self):
-        self.check_failure({"environment": {"fail": "0x80070005"}},
-                           "the runtime's environment: Access denied. (0x80070005)")
+        # The system's text for the error, then its number.
+        self.check_failure({"environment": {"fail": "0x80070005"}}, r"the runtime's environment: [^\r\n]+ \(0x80070005\)")
 
     def test_the_controller_failing(self):
-        self.check_failure({"controller": {"fail": "0x80004005"}},
-                           "the web view's controller: Unspecified error (0x80004005)")
+        self.check_failure({"controller": {"fail": "0x80004005"}}, r"the web view's controller: [^\r\n]+ \(0x80004005\)")
 
     def test_a_quit_while_waiting_for_the_environment(self):
-        self.check_failure({"environment": "quit"}, "the runtime's environment: the application quit before it was ready")
+        self.check_failure({"environment": "quit"}, r"the runtime's environment: the application quit before it was ready")
 
     def test_the_user_closing_the_window_while_waiting_for_the_controller(self):
         self.check_failure({"controller": "close"}, "the web view's controller: the window was closed")

@@ -108,7 +108,9 @@ base::Result<void> create_web_view(WebViewRuntime& runtime, const WebViewCreatio
         steps.emplace_back([&] { return runtime.apply(setting); });
     for (WebViewEvent event : plan.events)
         steps.emplace_back([&runtime, event] { return runtime.subscribe(event); });
+    // The page goes to the dashboard only once the runtime has the script, so its first document has it.
     steps.emplace_back([&] { return runtime.add_page_script(plan.page_script); });
+    steps.emplace_back([&] { return await_completion(runtime, "the page script"); });
     for (const std::string& pattern : plan.resource_filters)
         steps.emplace_back([&] { return runtime.add_resource_filter(pattern); });
     steps.emplace_back([&] { return runtime.navigate(plan.address); });

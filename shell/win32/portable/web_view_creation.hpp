@@ -100,7 +100,7 @@ struct MessageTurn {
 };
 
 // The steps of creating a web view, each carried out by the platform's runtime. A step that starts
-// an asynchronous operation (the environment, the controller) returns once it is started; its
+// an asynchronous operation (the environment, the controller, the page script) returns once it is started; its
 // outcome is read through completion() after the runtime's callback arrived, which it can only do
 // while the thread's messages are dispatched.
 class WebViewRuntime {

@@ -16,7 +16,9 @@ TEST(WebViewLanguage, TagOfAWindowsLocaleName)
         {"sr-Latn-RS", "sr-Latn-RS"}, // script subtags stay
         {"de-DE_phoneb", "de-DE"},    // an alternative sort order is no part of the language
         {"zh-CN_stroke", "zh-CN"},
-        {"", std::nullopt},           // the invariant locale
+        {"fr", "fr"},                 // a neutral name: the language alone
+        {"zh-Hant", "zh-Hant"},       // a neutral name with its script
+        {"", std::nullopt},           // the invariant locale, or no UI language at all
     };
     for (const auto& c : cases)
         EXPECT_EQ(shell::windows_locale_language(c.locale_name), c.language) << '"' << c.locale_name << '"';

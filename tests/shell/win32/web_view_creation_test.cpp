@@ -102,6 +102,7 @@ public:
     base::Result<void> add_page_script(std::string_view script) override
     {
         page_script = script;
+        pending_.reset();
         return step("page script");
     }
     base::Result<void> add_resource_filter(std::string_view pattern) override
@@ -151,7 +152,7 @@ TEST(WebViewCreation, RunsEveryStepInOrderWithThePlansValues)
 {
     RecordingRuntime runtime;
     // Other messages arrive before each callback; the steps wait through them.
-    runtime.queue = {other(), completes(), other(), other(), completes()};
+    runtime.queue = {other(), completes(), other(), other(), completes(), other(), completes()};
     const auto plan = shell::plan_web_view_creation(main_window(), sources());
     ASSERT_TRUE(shell::create_web_view(runtime, plan));
 
@@ -182,6 +183,9 @@ TEST(WebViewCreation, RunsEveryStepInOrderWithThePlansValues)
         "event web message received",
         "event web resource requested",
         "page script",
+        // The dashboard waits until the runtime has the page script.
+        "message",
+        "completion",
         "filter http://ipc.localhost/*",
         "filter http://asset.localhost/*",
         "navigate https://app.korvelle.com/",
@@ -221,7 +225,7 @@ TEST(WebViewCreation, ThePlanFollowsTheWindowAndItsSources)
                                     from.bridge_key, "main", shell::SchemeStyle::http_host, true, true)));
 
     RecordingRuntime runtime;
-    runtime.queue = {completes(), completes()};
+    runtime.queue = {completes(), completes(), completes()};
     ASSERT_TRUE(shell::create_web_view(runtime, plan));
     const std::vector<std::string> tail(runtime.calls.end() - 3, runtime.calls.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"navigate https://app.korvelle.com/", "hidden", "file drops"}));
@@ -303,9 +307,19 @@ TEST(WebViewCreation, AFailureEndsItWithTheWindowBuildsError)
         EXPECT_EQ(runtime.calls, c.calls) << c.why;
     }
 
+    // The runtime failing to add the page script: the dashboard is not opened without it.
+    {
+        RecordingRuntime runtime;
+        runtime.queue = {completes(), completes(), fails("the script is refused")};
+        auto created = shell::create_web_view(runtime, shell::plan_web_view_creation(main_window(), sources()));
+        ASSERT_FALSE(created);
+        EXPECT_EQ(created.error().text, prefix + "the page script: the script is refused");
+        EXPECT_EQ(runtime.calls.back(), "completion");
+    }
+
     // A later step fails the same way, and the steps after it do not run.
     RecordingRuntime runtime;
-    runtime.queue = {completes(), completes()};
+    runtime.queue = {completes(), completes(), completes()};
     runtime.failing = "navigate";
     auto created = shell::create_web_view(runtime, shell::plan_web_view_creation(main_window(), sources()));
     ASSERT_FALSE(created);
