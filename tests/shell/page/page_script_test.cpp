@@ -26,6 +26,8 @@ TEST(PageScript, CarriesTheShellsValuesAsQuotedJson)
                                   "shell.event = ", "shell.path = ", "data-shell-drag-region"})
         EXPECT_NE(script.find(part), std::string::npos) << part;
     EXPECT_TRUE(script.starts_with("(function () {"));
+    // In a frame the script returns before anything holds the key.
+    EXPECT_LT(script.find("if (window.top !== window) return;"), script.find("bridgeKey"));
     EXPECT_TRUE(script.ends_with("})();\n"));
 }
 
