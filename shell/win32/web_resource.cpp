@@ -57,8 +57,8 @@ ComPtr<ICoreWebView2WebResourceResponse> runtime_response(ICoreWebView2Environme
                                                           const HostResponse& answer)
 {
     ComPtr<ICoreWebView2WebResourceResponse> response;
-    auto content = ComPtr<IStream>::adopt(SHCreateMemStream(reinterpret_cast<const BYTE*>(answer.body.data()),
-                                                            static_cast<UINT>(answer.body.size())));
+    auto content = ComPtr<IStream>::adopt(
+        SHCreateMemStream(reinterpret_cast<const BYTE*>(answer.body.data()), static_cast<UINT>(answer.body.size())));
     if (!content)
         return response;
     const std::wstring reason = to_utf16(answer.reason);

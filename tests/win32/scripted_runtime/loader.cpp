@@ -3,7 +3,6 @@
 #include "runtime.hpp"
 #include "script.hpp"
 
-
 namespace scripted {
 
 namespace {
@@ -127,28 +126,28 @@ HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
     return S_OK;
 }
 
-HRESULT STDAPICALLTYPE CreateCoreWebView2Environment(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler)
+HRESULT STDAPICALLTYPE
+CreateCoreWebView2Environment(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler)
 {
     return CreateCoreWebView2EnvironmentWithOptions(nullptr, nullptr, nullptr, handler);
 }
 
 HRESULT STDAPICALLTYPE GetAvailableCoreWebView2BrowserVersionStringWithOptions(PCWSTR, ICoreWebView2EnvironmentOptions*,
-                                                                              LPWSTR* version)
+                                                                               LPWSTR* version)
 {
     if (version != nullptr)
         *version = nullptr;
     return unimplemented("GetAvailableCoreWebView2BrowserVersionStringWithOptions");
 }
 
-HRESULT STDAPICALLTYPE CompareBrowserVersions(PCWSTR, PCWSTR, int*)
-{
-    return unimplemented("CompareBrowserVersions");
-}
+HRESULT STDAPICALLTYPE CompareBrowserVersions(PCWSTR, PCWSTR, int*) { return unimplemented("CompareBrowserVersions"); }
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved)
 {
     if (reason == DLL_PROCESS_DETACH)
-        Record("runtime: unloaded").number("live_objects", live_objects.load()).flag("process_ending", reserved != nullptr);
+        Record("runtime: unloaded")
+            .number("live_objects", live_objects.load())
+            .flag("process_ending", reserved != nullptr);
     return TRUE;
 }
 

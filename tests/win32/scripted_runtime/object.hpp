@@ -3,8 +3,8 @@
 // answers for the interface IDs it was given.
 #pragma once
 
-#include <windows.h>
 #include <unknwn.h>
+#include <windows.h>
 
 #include <atomic>
 #include <initializer_list>

@@ -294,8 +294,9 @@ HRESULT Request::get_Content(IStream** content)
     if (content == nullptr)
         return E_POINTER;
     // A request without a body has no stream.
-    *content = body_.empty() ? nullptr
-                             : SHCreateMemStream(reinterpret_cast<const BYTE*>(body_.data()), static_cast<UINT>(body_.size()));
+    *content = body_.empty()
+                   ? nullptr
+                   : SHCreateMemStream(reinterpret_cast<const BYTE*>(body_.data()), static_cast<UINT>(body_.size()));
     return S_OK;
 }
 
@@ -554,7 +555,9 @@ Controller::Controller(HWND parent, int interface_version) : Object({IID_ICoreWe
     content_ = make_content_window(parent_, bounds_);
     own_drop_target_ = Ref<IDropTarget>(new OwnDropTarget(), false);
     const HRESULT registered = RegisterDragDrop(content_, own_drop_target_.get());
-    Record("runtime: content window").flag("created", content_ != nullptr).text("drop_target", hresult_text(registered));
+    Record("runtime: content window")
+        .flag("created", content_ != nullptr)
+        .text("drop_target", hresult_text(registered));
     web_view_ = make<WebView>(*this, interface_version);
 }
 
@@ -793,8 +796,9 @@ HRESULT WebView::remove_DownloadStarting(EventRegistrationToken token)
     return remove("ICoreWebView2_4::remove_DownloadStarting", download_starting_, token);
 }
 
-HRESULT WebView::AddScriptToExecuteOnDocumentCreated(
-    LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler)
+HRESULT
+WebView::AddScriptToExecuteOnDocumentCreated(LPCWSTR script,
+                                             ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler)
 {
     const int id = ++scripts_added_;
     Record("ICoreWebView2::AddScriptToExecuteOnDocumentCreated").number("id", id).text("script", script);
@@ -803,7 +807,8 @@ HRESULT WebView::AddScriptToExecuteOnDocumentCreated(
     page_script_ += utf8(script);
     // Adding a script takes the runtime a while; documents created meanwhile go without it.
     post(
-        [self = Ref<WebView>(this, true), done = Ref<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(handler, true), id] {
+        [self = Ref<WebView>(this, true),
+         done = Ref<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(handler, true), id] {
             ++self->scripts_ready_;
             Record("runtime: script added").number("id", id);
             if (done)
@@ -834,8 +839,9 @@ HRESULT WebView::AddWebResourceRequestedFilter(const LPCWSTR uri, const COREWEBV
     return S_OK;
 }
 
-HRESULT WebView::AddWebResourceRequestedFilterWithRequestSourceKinds(
-    LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context, COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds)
+HRESULT
+WebView::AddWebResourceRequestedFilterWithRequestSourceKinds(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+                                                             COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds)
 {
     Record("ICoreWebView2_22::AddWebResourceRequestedFilterWithRequestSourceKinds")
         .text("uri", uri)
@@ -847,8 +853,8 @@ HRESULT WebView::AddWebResourceRequestedFilterWithRequestSourceKinds(
     return S_OK;
 }
 
-Ref<ResourceRequestedArgs> WebView::request(const Ref<Request>& request, const std::wstring& uri,
-                                            RequestSource source, bool& intercepted)
+Ref<ResourceRequestedArgs> WebView::request(const Ref<Request>& request, const std::wstring& uri, RequestSource source,
+                                            bool& intercepted)
 {
     intercepted = false;
     for (const Filter& filter : filters_) {

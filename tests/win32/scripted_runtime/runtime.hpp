@@ -197,9 +197,12 @@ class Settings final : public Object<ICoreWebView2Settings9_stubs> {
 public:
     Settings();
 
-#define SCRIPTED_FLAG(Interface, Name)                                                                              \
-    HRESULT STDMETHODCALLTYPE get_##Name(BOOL* value) override { return get_flag(#Name, value); }                  \
-    HRESULT STDMETHODCALLTYPE put_##Name(BOOL value) override { return put_flag(#Interface "::put_" #Name, #Name, value); }
+#define SCRIPTED_FLAG(Interface, Name)                                                                                 \
+    HRESULT STDMETHODCALLTYPE get_##Name(BOOL* value) override { return get_flag(#Name, value); }                      \
+    HRESULT STDMETHODCALLTYPE put_##Name(BOOL value) override                                                          \
+    {                                                                                                                  \
+        return put_flag(#Interface "::put_" #Name, #Name, value);                                                      \
+    }
     SCRIPTED_FLAG(ICoreWebView2Settings, IsScriptEnabled)
     SCRIPTED_FLAG(ICoreWebView2Settings, IsStatusBarEnabled)
     SCRIPTED_FLAG(ICoreWebView2Settings, AreDevToolsEnabled)
@@ -281,12 +284,13 @@ public:
     HRESULT STDMETHODCALLTYPE remove_DownloadStarting(EventRegistrationToken token) override;
     HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
         LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override;
-    HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* handler) override;
+    HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script,
+                                            ICoreWebView2ExecuteScriptCompletedHandler* handler) override;
     HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(const LPCWSTR uri,
                                                             const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
-    HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilterWithRequestSourceKinds(
-        LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
-        COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds) override;
+    HRESULT STDMETHODCALLTYPE
+    AddWebResourceRequestedFilterWithRequestSourceKinds(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+                                                        COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds) override;
     HRESULT STDMETHODCALLTYPE get_Profile(ICoreWebView2Profile** profile) override;
 
     // ---- what the script makes happen -------------------------------------------------------

@@ -171,8 +171,8 @@ void download_step(Player& player, const base::JsonValue& step)
     if (args->cancelled())
         return;
     const std::string content = text_of(step, "content");
-    const HANDLE file = CreateFileW(args->path().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr);
+    const HANDLE file =
+        CreateFileW(args->path().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     record.flag("written", file != INVALID_HANDLE_VALUE);
     if (file == INVALID_HANDLE_VALUE)
         return;
@@ -262,7 +262,8 @@ void drop_step(Player& player, const base::JsonValue& step)
     const HWND content = player.web_view->controller().content();
     Record record("runtime: drop");
     // What OLE would call for a drag over the content window: the target registered on it.
-    auto* target = content != nullptr ? static_cast<IDropTarget*>(GetPropW(content, L"OleDropTargetInterface")) : nullptr;
+    auto* target =
+        content != nullptr ? static_cast<IDropTarget*>(GetPropW(content, L"OleDropTargetInterface")) : nullptr;
     record.flag("target", target != nullptr)
         .flag("runtime_target", target != nullptr && target == player.web_view->controller().own_drop_target());
     if (target == nullptr)
@@ -361,8 +362,8 @@ void play_next(std::shared_ptr<Player> player)
     } else if (kind == "download") {
         download_step(*player, step);
     } else if (kind == "theme") {
-        const bool dark = step.find("dark") != nullptr && step.find("dark")->as_bool() != nullptr &&
-                          *step.find("dark")->as_bool();
+        const bool dark =
+            step.find("dark") != nullptr && step.find("dark")->as_bool() != nullptr && *step.find("dark")->as_bool();
         const DWORD light = dark ? 0 : 1;
         RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
                         L"AppsUseLightTheme", REG_DWORD, &light, sizeof light);
@@ -399,8 +400,7 @@ bool play_outcome(const Outcome& outcome, HWND window)
 {
     switch (outcome.kind) {
     case Outcome::Kind::ok:
-    case Outcome::Kind::fail:
-        return false;
+    case Outcome::Kind::fail: return false;
     case Outcome::Kind::quit:
         post([] {
             Record("runtime: telling the thread to quit");
@@ -413,8 +413,7 @@ bool play_outcome(const Outcome& outcome, HWND window)
             PostMessageW(window, WM_CLOSE, 0, 0);
         });
         return true;
-    case Outcome::Kind::never:
-        return true;
+    case Outcome::Kind::never: return true;
     }
     return false;
 }
@@ -429,7 +428,8 @@ void play_steps(WebView& web_view)
         if (std::regex_search(text, found, std::regex(script().key_pattern)) && found.size() > 1)
             player->key = found[1].str();
     }
-    Record("runtime: playing").number("steps", static_cast<long long>(script().steps.size()))
+    Record("runtime: playing")
+        .number("steps", static_cast<long long>(script().steps.size()))
         .flag("key_found", !player->key.empty());
     post([player] { play_next(player); });
 }
