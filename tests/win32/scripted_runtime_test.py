@@ -15,6 +15,7 @@ import pathlib
 import re
 import shutil
 import statistics
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -72,6 +73,38 @@ def answer_headers(origin):
     return f"Content-Type: application/json\r\nAccess-Control-Allow-Origin: {origin}\r\nVary: Origin"
 
 
+WINDOW_PROBE = r"""
+const script = require("fs").readFileSync(0, "utf8");
+const topLevel = process.argv.includes("top");
+const touched = [];
+const others = {};
+const window = new Proxy({}, {
+  get(target, key) {
+    touched.push("get " + String(key));
+    if (key === "top") return topLevel ? window : others;
+    return undefined;
+  },
+  set(target, key) { touched.push("set " + String(key)); return true; },
+  has(target, key) { touched.push("has " + String(key)); return false; },
+  defineProperty(target, key) { touched.push("define " + String(key)); return true; },
+});
+let error = null;
+try {
+  new Function("window", script)(window);
+} catch (thrown) {
+  error = String(thrown);
+}
+process.stdout.write(JSON.stringify({ touched, error }));
+"""
+
+
+def run_in_window(script, top_level):
+    """Runs a page script with `window` a recording stand-in, the top-level one's or a frame's."""
+    done = subprocess.run(["node", "-e", WINDOW_PROBE, "top" if top_level else "frame"], input=script,
+                          capture_output=True, text=True, timeout=60, check=True)
+    return json.loads(done.stdout)
+
+
 class Session:
     """One run of the client against a script: exit status, standard error and the runtime's log."""
 
@@ -106,6 +139,8 @@ class Client:
         try:
             self.wine.boot()
             self.wine.start_server()
+            # The window tests share the prefix and may leave another scale behind.
+            self.wine.set_dpi(96)
         except BaseException:
             self.x.stop()
             raise
@@ -279,10 +314,14 @@ class BindingAtWork(unittest.TestCase):
         self.assertTrue(s.call("runtime: playing")["key_found"])
 
     def test_the_page_script_acts_in_the_top_level_document_only(self):
+        # The script as the runtime got it, run by a JavaScript engine on a window that records what is
+        # done to it: in a frame nothing but `top` is read and nothing is set.
         script = self.session.call("ICoreWebView2::AddScriptToExecuteOnDocumentCreated")["script"]
-        guard = script.find("if (window.top !== window) return;")
-        self.assertNotEqual(guard, -1)
-        self.assertLess(guard, script.find("bridgeKey"))
+        frame = run_in_window(script, top_level=False)
+        self.assertEqual(frame, {"touched": ["get top"], "error": None})
+        # The same window as a top-level one gets the shell's objects.
+        top = run_in_window(script, top_level=True)
+        self.assertIn("define ipc", top["touched"])
 
     def test_the_outcome_table_byte_for_byte(self):
         for local, origin, prefix in ((True, DASHBOARD, "local"), (False, "https://elsewhere.example", "remote")):
