@@ -251,6 +251,8 @@ class BindingAtWork(unittest.TestCase):
         self.assertEqual(s.calls("ICoreWebView2Controller::Close")[0]["again"], False)
         # Nothing the binding called is missing from the runtime.
         self.assertEqual([e["call"] for e in s.log if e.get("unimplemented")], [])
+        # Every object of the runtime was let go: no reference was leaked, none released twice.
+        self.assertEqual(s.call("runtime: unloaded")["live_objects"], 0)
 
     def test_creation_order_and_values(self):
         s = self.session
