@@ -83,7 +83,7 @@ private:
     std::string label_;
     std::optional<Theme> window_theme_;
 
-    // The outcome of the environment or controller operation started last.
+    // The outcome of the operation started last: the environment, the controller or the page script.
     std::optional<base::Result<void>> completion_;
     // Handlers of operations may outlive the web view; they act only while it is alive.
     std::shared_ptr<int> alive_ = std::make_shared<int>();
