@@ -200,7 +200,7 @@ def the_session_script(downloads):
             bridge_request("at the bound", "greet", DASHBOARD, body="", body_size=MAX_MESSAGE),
             bridge_request("from a frame", "greet", DASHBOARD, source="frame"),
             bridge_request("from a service worker", "greet", DASHBOARD, source="service_worker"),
-            {"do": "request", "name": "local content", "method": "GET", "uri": "http://asset.localhost/index.html",
+            {"do": "request", "name": "asset", "method": "GET", "uri": "http://asset.localhost/index.html",
              "headers": [["Origin", DASHBOARD]]},
             {"do": "request", "name": "network", "method": "GET", "uri": "https://app.korvelle.com/app.js",
              "headers": []},
@@ -348,7 +348,7 @@ class BindingAtWork(unittest.TestCase):
                                  (404, "Not Found", "", ""))
         at_the_bound = self.session.request("at the bound")
         self.assertEqual((at_the_bound["status"], at_the_bound["body"]), (400, json.dumps("Command greet not found")))
-        content = self.session.request("local content")
+        content = self.session.request("asset")
         self.assertEqual((content["intercepted"], content["status"], content["body"]), (True, 404, ""))
         network = self.session.request("network")
         self.assertEqual((network["intercepted"], network["response"]), (False, None))
