@@ -182,7 +182,8 @@ def the_session_script(downloads):
     elsewhere = "https://elsewhere.example"
     remote_requests = [bridge_request(f"remote {i}", command, elsewhere, headers)
                        for i, (command, headers, _) in enumerate(outcome_table(False))]
-    ipc_message = {"key": "{key}", "cmd": "greet", "callback": 11, "error": 12, "payload": {}, "headers": {}}
+    ipc_message = {"key": "{key}", "document": "d7", "cmd": "greet", "callback": 11, "error": 12, "payload": {},
+                   "headers": {}}
     wrong_ipc = dict(ipc_message, key="0" * 32)
     report = downloads + "\\report.csv"
     return {
@@ -364,7 +365,7 @@ class BindingAtWork(unittest.TestCase):
         scripts = [e for e in self.session.calls("ICoreWebView2::ExecuteScript")]
         # The wrong key and the malformed message get nothing.
         self.assertEqual([(e["script"], e["document"]) for e in scripts],
-                         [('window.__DESKTOP_SHELL__.runCallback(12, "Command greet not found");', DASHBOARD + "/")])
+                         [('window.__DESKTOP_SHELL__.settle("d7", 12, "Command greet not found");', DASHBOARD + "/")])
 
     def test_a_new_window_request_opens_nothing(self):
         s = self.session
