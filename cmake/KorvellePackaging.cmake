@@ -28,6 +28,11 @@ if(KORVELLE_SHELL_BACKEND STREQUAL "gtk")
                 COMMAND_ERROR_IS_FATAL ANY)
         endif()")
     install(FILES ${packaging_sources}/korvelle.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    # Software centres list the application from its AppStream metainfo, named by the identifier and
+    # pointing at the desktop entry above.
+    configure_file(${packaging_sources}/korvelle.metainfo.xml.in ${packaging_build}/${KORVELLE_IDENTIFIER}.metainfo.xml
+        @ONLY)
+    install(FILES ${packaging_build}/${KORVELLE_IDENTIFIER}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
     foreach(size 16 24 32 48 64 128 256)
         install(FILES ${PROJECT_SOURCE_DIR}/icons/${size}x${size}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME korvelle.png)

@@ -8,6 +8,7 @@ import shutil
 import subprocess
 import tempfile
 import unittest
+import xml.etree.ElementTree
 
 import package_files
 from package_files import run
@@ -73,6 +74,7 @@ class ContentsTest(unittest.TestCase):
     def test_files_and_their_modes_are_exactly_these(self):
         expected = {"usr/bin/korvelle": "-rwxr-xr-x",
                     "usr/share/applications/korvelle.desktop": "-rw-r--r--",
+                    f"usr/share/metainfo/{CONFIG.identifier}.metainfo.xml": "-rw-r--r--",
                     "usr/share/man/man1/korvelle.1.gz": "-rw-r--r--",
                     "usr/share/doc/korvelle/copyright": "-rw-r--r--",
                     "usr/share/doc/korvelle/changelog.gz": "-rw-r--r--"}
@@ -114,6 +116,26 @@ class ContentsTest(unittest.TestCase):
                 self.assertEqual(entry.get(key), expected)
         self.assertTrue(entry.get("Comment"))
         self.assertTrue((self.root / "usr/bin" / entry["Exec"]).is_file())
+
+    def test_metainfo_is_valid_and_describes_the_desktop_entry(self):
+        path = self.root / f"usr/share/metainfo/{CONFIG.identifier}.metainfo.xml"
+        done = run("appstreamcli", "validate", "--no-net", "--pedantic", "--no-color", path, check=False)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        component = xml.etree.ElementTree.parse(path).getroot()
+        entry_path = self.root / "usr/share/applications/korvelle.desktop"
+        entry = package_files.desktop_entry(entry_path)
+        self.assertEqual(component.get("type"), "desktop-application")
+        cases = [("id", CONFIG.identifier), ("launchable[@type='desktop-id']", entry_path.name),
+                 ("name", entry["Name"]), ("summary", entry["Comment"]), ("icon", entry["Icon"]),
+                 ("provides/binary", entry["Exec"]), ("releases/release[1]", None)]
+        for element, expected in cases:
+            with self.subTest(element):
+                found = component.find(element)
+                self.assertIsNotNone(found)
+                if expected is not None:
+                    self.assertEqual(found.text, expected)
+        self.assertEqual(component.find("releases/release[1]").get("version"), CONFIG.version)
+        self.assertTrue(component.find("description/p").text.strip())
 
     def test_documents(self):
         doc = self.root / "usr/share/doc/korvelle"
