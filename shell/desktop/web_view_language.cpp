@@ -32,4 +32,25 @@ std::optional<std::string> posix_locale_language(std::string_view name)
     return tag;
 }
 
+std::vector<std::string> spell_checking_languages(const std::vector<std::string_view>& locale_names)
+{
+    std::vector<std::string> languages;
+    for (std::string_view name : locale_names) {
+        auto tag = posix_locale_language(name);
+        if (!tag)
+            continue;
+        // Dictionaries are named with an underscore: "de_DE".
+        std::string language = *tag;
+        for (char& c : language)
+            c = c == '-' ? '_' : c;
+        std::string_view bare = std::string_view(language).substr(0, language.find('_'));
+        bool covered = false;
+        for (const auto& taken : languages)
+            covered = covered || taken == language || (bare == language && taken.starts_with(language + '_'));
+        if (!covered)
+            languages.push_back(language);
+    }
+    return languages;
+}
+
 } // namespace shell

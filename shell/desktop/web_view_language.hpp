@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace shell {
 
@@ -16,5 +17,11 @@ std::optional<std::string> windows_locale_language(std::string_view locale_name)
 // "pt_BR@euro" "pt-BR", "fr" "fr". Nothing for "C", "POSIX" or an empty name; the engine's default
 // applies then.
 std::optional<std::string> posix_locale_language(std::string_view locale_name);
+
+// The dictionaries to check spelling with, from the user's POSIX locale names in order of preference
+// (the LANGUAGE list, then LC_ALL, LC_MESSAGES or LANG, each with its less specific forms):
+// "de_DE.UTF-8", "de", "fr_CH" give "de_DE", "fr_CH". A bare language is left out where a regional
+// form of it comes first; "C", "POSIX" and malformed names are left out.
+std::vector<std::string> spell_checking_languages(const std::vector<std::string_view>& locale_names);
 
 } // namespace shell

@@ -12,7 +12,12 @@
 #include "shell/gtk/rendering_probe.hpp"
 #include "shell/gtk/site_permission_prompt.hpp"
 #include "shell/gtk/shell_schemes.hpp"
+#include "shell/gtk/shell_windows.hpp"
+#include "shell/gtk/single_instance.hpp"
+#include "shell/gtk/spell_checking.hpp"
+#include "shell/gtk/termination_signals.hpp"
 #include "shell/gtk/trusted_certificate.hpp"
+#include "shell/gtk/web_process_recovery.hpp"
 #include "shell/gtk/web_view.hpp"
 
 #include <gtk/gtk.h>
@@ -68,9 +73,15 @@ GtkBackend::~GtkBackend()
 
 base::Result<void> GtkBackend::start(const ApplicationContext& context)
 {
+    close_windows_on_termination_signals();
     // The engine's remote inspector listens when these are set; the developer tools stay closed.
     for (const char* variable : {"WEBKIT_INSPECTOR_SERVER", "WEBKIT_INSPECTOR_HTTP_SERVER"})
         g_unsetenv(variable);
+    // A start while another process has the profile hands over to it and ends here, before it opens
+    // the display.
+    auto profile = xdg_profile_folder(context.config.identifier, g_getenv("XDG_DATA_HOME"), g_get_home_dir());
+    if (claim_single_instance(context.config.identifier, profile, present_shell_windows) == InstanceClaim::handed_over)
+        base::exit_now(0);
     g_set_prgname(std::string(context.package_info.package_name).c_str());
     g_set_application_name(context.package_info.name.c_str());
     if (!gtk_init_check(nullptr, nullptr)) {
@@ -141,6 +152,7 @@ WebKitWebContext* GtkBackend::web_context_for(const std::string& profile_folder,
     }
     save_downloads_in_download_folder(context);
     keep_site_permissions(context, profile_folder);
+    check_spelling_in_user_languages(context);
     webkit_web_context_set_sandbox_enabled(context, TRUE);
     trust_test_certificate(context);
     register_shell_schemes(context, app);
@@ -200,6 +212,7 @@ base::Result<void> GtkBackend::create_window(const WindowSettings& settings, con
         return created.error();
     }
     GtkWidget* web_view = *created;
+    recover_from_web_process_ends(WEBKIT_WEB_VIEW(web_view), address->href());
     // The web view fills the window; what the shell draws over it (bars, prompts) goes on the overlay.
     GtkWidget* overlay = gtk_overlay_new();
     gtk_container_add(GTK_CONTAINER(overlay), web_view);

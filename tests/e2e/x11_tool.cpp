@@ -4,6 +4,8 @@
 //                                          the window lists WM_DELETE_WINDOW in its WM_PROTOCOLS
 //   korvelle_e2e_x11 capture WINDOW FILE   writes what the screen shows where the window is (the part on
 //                                          the screen) to FILE as a binary PPM (P6)
+//   korvelle_e2e_x11 clipboard             writes the text on the clipboard (the CLIPBOARD selection, as
+//                                          UTF-8) to standard output; an empty clipboard is a failure
 // WINDOW is an id in decimal or 0x-hexadecimal. The display is $DISPLAY. Exit status 0 on success, 1 on
 // failure (with a line on standard error), 2 on wrong usage.
 #include <X11/Xlib.h>
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -129,6 +132,35 @@ int capture_window(Display* display, Window window, const char* path)
     return written ? 0 : fail(std::string("cannot write ") + path);
 }
 
+int print_clipboard(Display* display)
+{
+    Window requestor = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom property = XInternAtom(display, "KORVELLE_E2E_CLIPBOARD", False);
+    XConvertSelection(display, clipboard, utf8, property, requestor, CurrentTime);
+    XFlush(display);
+    XEvent event{};
+    for (int waited = 0; !XCheckTypedWindowEvent(display, requestor, SelectionNotify, &event); waited += 10) {
+        if (waited >= 5000)
+            return fail("the clipboard's owner did not answer within 5 s");
+        struct timespec pause = {0, 10 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+    if (event.xselection.property == None)
+        return fail("there is no text on the clipboard");
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, requestor, property, 0, 1L << 24, True, AnyPropertyType, &type, &format, &items,
+                           &after, &data) != Success || !data)
+        return fail("the clipboard's text could not be read");
+    std::fwrite(data, 1, items, stdout);
+    XFree(data);
+    return 0;
+}
+
 int x_error(Display* display, XErrorEvent* error)
 {
     char text[256] = {};
@@ -143,16 +175,19 @@ int main(int argc, char** argv)
 {
     std::string command = argc > 1 ? argv[1] : "";
     Window window = 0;
-    bool usable = (command == "close" && argc == 3) || (command == "capture" && argc == 4);
-    if (!usable || !parse_window(argv[2], window)) {
-        std::fprintf(stderr, "usage: %s close WINDOW | capture WINDOW FILE\n", argv[0]);
+    bool usable = (command == "close" && argc == 3) || (command == "capture" && argc == 4)
+                  || (command == "clipboard" && argc == 2);
+    if (!usable || (command != "clipboard" && !parse_window(argv[2], window))) {
+        std::fprintf(stderr, "usage: %s close WINDOW | capture WINDOW FILE | clipboard\n", argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return fail("cannot open the display");
     XSetErrorHandler(&x_error);
-    int status = command == "close" ? close_window(display, window) : capture_window(display, window, argv[3]);
+    int status = command == "close"     ? close_window(display, window)
+                 : command == "capture" ? capture_window(display, window, argv[3])
+                                        : print_clipboard(display);
     XCloseDisplay(display);
     return status;
 }

@@ -229,6 +229,14 @@ class Client:
             time.sleep(0.1)
         return left
 
+    def send_signal(self, number):
+        """Sends a signal to the client process alone, as `kill` does."""
+        self._process.send_signal(number)
+
+    def signal_group(self, number):
+        """Sends a signal to the client and its helpers, as a terminal does on Ctrl+C."""
+        os.killpg(self.pid, number)
+
     def stop(self, timeout=10):
         """Ends the client and its helpers, if still running: SIGTERM to the group, then SIGKILL."""
         if self._process.poll() is None or self.processes():
@@ -437,6 +445,11 @@ class Screen:
         """Sends WM_DELETE_WINDOW, as a window manager's close button does."""
         self._run(self._x11_tool, "close", str(window))
 
+    def clipboard(self):
+        """The text on the clipboard, or "" when there is none."""
+        done = self._run(self._x11_tool, "clipboard", check=False)
+        return done.stdout if done.returncode == 0 else ""
+
     def capture(self, window, folder):
         """The window's pixels now."""
         ppm = pathlib.Path(folder) / f"capture-{window}.ppm"
@@ -463,7 +476,7 @@ class Stage:
     """A temporary folder, Xvfb and the https server serving `pages` with the test certificate (or
     another pair), on the port the test build names. Clients launched here end with the stage."""
 
-    def __init__(self, config, pages=None, certificate=None, key=None, headers=None):
+    def __init__(self, config, pages=None, certificate=None, key=None, headers=None, screen_size=(1920, 1080)):
         self.config = config
         self._exits = contextlib.ExitStack()
         self._launches = 0
@@ -471,7 +484,7 @@ class Stage:
             self.folder = pathlib.Path(tempfile.mkdtemp(prefix="korvelle-e2e-"))
             if not os.environ.get("KORVELLE_E2E_KEEP"):
                 self._exits.callback(shutil.rmtree, self.folder, ignore_errors=True)
-            self.xvfb = Xvfb(self.folder / "xvfb.log").start()
+            self.xvfb = Xvfb(self.folder / "xvfb.log", *screen_size).start()
             self._exits.callback(self.xvfb.stop)
             self.bus = SessionBus(self.folder / "bus").start()
             self._exits.callback(self.bus.stop)

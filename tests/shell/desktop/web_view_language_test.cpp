@@ -39,4 +39,29 @@ TEST(WebViewLanguage, FromThePosixLocale)
         EXPECT_EQ(shell::posix_locale_language(c.locale), c.tag) << c.locale;
 }
 
+TEST(WebViewLanguage, SpellCheckingLanguagesFromTheLocaleNamesInOrder)
+{
+    using Names = std::vector<std::string_view>;
+    using Languages = std::vector<std::string>;
+    struct Case {
+        Names names;
+        Languages languages;
+    };
+    const Case cases[] = {
+        // GLib's list for LANG=en_US.UTF-8: each name, then its less specific forms.
+        {{"en_US.UTF-8", "en_US", "en.UTF-8", "en", "C"}, {"en_US"}},
+        // LANGUAGE=de_CH:fr with LANG=de_CH.UTF-8
+        {{"de_CH", "de", "fr", "C"}, {"de_CH", "fr"}},
+        // A bare language first keeps it; a later regional form adds to it.
+        {{"pt", "pt_BR", "C"}, {"pt", "pt_BR"}},
+        {{"sr_RS.UTF-8@latin", "sr_RS@latin", "sr", "C"}, {"sr_RS"}},
+        {{"C.UTF-8", "C"}, {}},
+        {{"POSIX"}, {}},
+        {{}, {}},
+        {{"en US", "\"><x", "nl_NL"}, {"nl_NL"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shell::spell_checking_languages(c.names), c.languages) << testing::PrintToString(c.names);
+}
+
 } // namespace

@@ -1,0 +1,36 @@
+// What the shell does when a web view's web process ends unasked (a crash, an out-of-memory kill): the
+// engine keeps showing the last frame, a page that looks alive and answers nothing. The first time,
+// the shell loads the page again; when it ends again within a minute of the last time, loading again
+// would only repeat it, so the shell shows a plain page of its own that says the page stopped and
+// offers to load it again.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace shell {
+
+enum class RecoveryAction { load_again, show_stopped_page };
+
+class WebProcessRecovery {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr Clock::duration repeat_window = std::chrono::minutes(1);
+
+    explicit WebProcessRecovery(std::function<Clock::time_point()> now = Clock::now) : now_(std::move(now)) {}
+
+    // Called each time the web process has ended unasked.
+    RecoveryAction process_ended();
+
+private:
+    std::function<Clock::time_point()> now_;
+    std::optional<Clock::time_point> last_end_;
+};
+
+// The shell's page for a page that keeps stopping. Its one button loads `address` again.
+std::string stopped_page_html(std::string_view address);
+
+} // namespace shell

@@ -1,0 +1,43 @@
+#include "shell/gtk/termination_signals.hpp"
+
+#include "shell/gtk/shell_windows.hpp"
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <array>
+#include <thread>
+
+namespace shell::gtk {
+
+void close_windows_on_termination_signals()
+{
+    const std::array numbers{SIGTERM, SIGINT, SIGHUP};
+    for (int number : numbers) {
+        g_unix_signal_add(
+            number,
+            [](gpointer) -> gboolean {
+                // With no window (yet, or any more) there is nothing to close: the loop just ends.
+                if (!close_shell_windows() && gtk_main_level() > 0)
+                    gtk_main_quit();
+                return G_SOURCE_CONTINUE;
+            },
+            nullptr);
+    }
+    // A thread that takes the signals whatever other threads block: the handler above runs on it and
+    // wakes the main loop.
+    std::thread([] {
+        for (;;)
+            pause();
+    }).detach();
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int number : numbers)
+        sigaddset(&blocked, number);
+    pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+}
+
+} // namespace shell::gtk

@@ -1,0 +1,89 @@
+"""A web process that dies (a crash, an out-of-memory kill) is followed by a fresh load of the dashboard;
+one that dies again within a minute leaves the shell's own page, which says the dashboard stopped and
+whose button loads it again. The client itself runs on throughout."""
+
+import os
+import pathlib
+import signal
+import time
+import unittest
+
+import harness
+
+CONFIG = harness.Config.load()
+WEB_PROCESS = "WebKitWebProces"  # the engine's web process, as /proc names it (15 characters)
+
+
+def descendants(pid):
+    """The live descendants of a process, as (pid, command name) pairs."""
+    children = {}
+    for entry in pathlib.Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            stat = (entry / "stat").read_text(errors="replace")
+        except OSError:
+            continue
+        name = stat[stat.index("(") + 1:stat.rindex(")")]
+        state, parent = stat[stat.rindex(")") + 2:].split()[:2]
+        if state != "Z":
+            children.setdefault(int(parent), []).append((int(entry.name), name))
+    found, queue = [], [pid]
+    while queue:
+        for child in children.get(queue.pop(), []):
+            found.append(child)
+            queue.append(child[0])
+    return found
+
+
+def kill_web_process(client):
+    processes = [pid for pid, name in descendants(client.pid) if name == WEB_PROCESS]
+    if len(processes) != 1:
+        raise AssertionError(f"not one web process under the client: {descendants(client.pid)}")
+    os.kill(processes[0], signal.SIGKILL)
+    return processes[0]
+
+
+class WebProcessRecoveryTest(unittest.TestCase):
+    def test_a_dead_web_process_is_followed_by_a_load_and_a_second_death_by_the_shells_page(self):
+        with harness.Stage(CONFIG) as stage:
+            client, window, _ = stage.open_dashboard()
+            pages = lambda: [r for r in stage.records.requests if r.path == "/"]  # noqa: E731
+
+            seen = len(stage.records.reports)
+            killed = kill_web_process(client)
+            stage.wait_for_report("loaded", client, after=seen)
+            self.assertEqual(len(pages()), 2, "the dashboard was loaded again")
+            self.assertNotIn(killed, [pid for pid, _ in descendants(client.pid)])
+
+            kill_web_process(client)
+            text = wait_for_page_text(stage, client, "The dashboard stopped")
+            self.assertIn("Reload", text)
+            self.assertEqual(len(pages()), 2, "the shell's page is the shell's own: nothing was asked of the server")
+
+            # Its button has the focus: Return loads the dashboard again.
+            seen = len(stage.records.reports)
+            stage.screen.key("Return")
+            stage.wait_for_report("loaded", client, after=seen)
+            self.assertEqual(len(pages()), 3)
+            self.assertIsNone(client.returncode)
+            stage.screen.close(window)
+            self.assertEqual(client.wait(), 0, client.describe())
+            self.assertEqual(client.stderr(), "")
+
+
+def wait_for_page_text(stage, client, expected, timeout=harness.START_TIMEOUT):
+    """Selects all of the page and copies it, as a user would, until the copy holds `expected`."""
+    deadline = time.monotonic() + timeout
+    text = ""
+    while expected not in text:
+        if time.monotonic() > deadline:
+            raise TimeoutError(f"the page did not say {expected!r} within {timeout} s: {text!r}; {client.describe()}")
+        time.sleep(0.3)
+        stage.screen.key("ctrl+a", "ctrl+c")
+        text = stage.screen.clipboard()
+    return text
+
+
+if __name__ == "__main__":
+    unittest.main()
