@@ -15,8 +15,8 @@ std::vector<GtkWindow*> shell_windows()
     GList* windows = gtk_window_list_toplevels();
     for (GList* item = windows; item; item = item->next) {
         auto* window = GTK_WINDOW(item->data);
-        if (gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL && !gtk_window_get_transient_for(window)
-            && gtk_widget_get_visible(GTK_WIDGET(window)))
+        if (gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL && !gtk_window_get_transient_for(window) &&
+            gtk_widget_get_visible(GTK_WIDGET(window)))
             found.push_back(window);
     }
     g_list_free(windows);

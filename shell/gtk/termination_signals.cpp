@@ -7,8 +7,8 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <array>
+#include <csignal>
 #include <thread>
 
 namespace shell::gtk {

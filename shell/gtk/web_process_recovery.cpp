@@ -19,9 +19,7 @@ void on_web_process_terminated(WebKitWebView* web_view, WebKitWebProcessTerminat
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API)
         return;
     switch (recovery->decision.process_ended()) {
-    case RecoveryAction::load_again:
-        webkit_web_view_load_uri(web_view, recovery->address.c_str());
-        break;
+    case RecoveryAction::load_again: webkit_web_view_load_uri(web_view, recovery->address.c_str()); break;
     case RecoveryAction::show_stopped_page: {
         // Shown in place of the page, under its address: its button loads the page again.
         std::string page = stopped_page_html(recovery->address);

@@ -51,7 +51,8 @@ a:focus { outline: 2px solid #1d5fa0; outline-offset: 2px; }
 <main>
 <h1>The dashboard stopped</h1>
 <p>It stopped working twice within a minute, so it was not loaded again.</p>
-<a id="reload" href=")" + escape_html(address) + R"(">Reload</a>
+<a id="reload" href=")" +
+           escape_html(address) + R"(">Reload</a>
 </main>
 <script>document.getElementById("reload").focus();</script>
 </body>

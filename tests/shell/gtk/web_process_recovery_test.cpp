@@ -15,15 +15,15 @@ TEST(WebProcessRecovery, LoadsAgainUnlessTheProcessEndedWithinAMinuteOfTheLastEn
     WebProcessRecovery::Clock::time_point now{};
     WebProcessRecovery recovery([&] { return now; });
     struct Step {
-        std::chrono::milliseconds later;  // after the previous end
+        std::chrono::milliseconds later; // after the previous end
         RecoveryAction action;
     };
     const Step steps[] = {
-        {1000s, RecoveryAction::load_again},        // the first end
+        {1000s, RecoveryAction::load_again}, // the first end
         {59999ms, RecoveryAction::show_stopped_page},
-        {60s, RecoveryAction::load_again},          // a minute exactly is no longer "within"
+        {60s, RecoveryAction::load_again}, // a minute exactly is no longer "within"
         {0s, RecoveryAction::show_stopped_page},
-        {1s, RecoveryAction::show_stopped_page},    // each end counts from the one before
+        {1s, RecoveryAction::show_stopped_page}, // each end counts from the one before
         {2min, RecoveryAction::load_again},
     };
     for (const auto& step : steps) {
