@@ -11,10 +11,7 @@ struct Error {
     std::string text;
 
     // Prefixes the text with context, as in "parsing the address: <text>".
-    [[nodiscard]] Error context(std::string_view what) const
-    {
-        return Error{std::string(what) + ": " + text};
-    }
+    [[nodiscard]] Error context(std::string_view what) const { return Error{std::string(what) + ": " + text}; }
 };
 
 inline bool operator==(const Error& a, const Error& b) { return a.text == b.text; }

@@ -127,7 +127,8 @@ constexpr std::string_view core_defaults[] = {
 constexpr bool names(Names list, std::string_view name)
 {
     for (const std::string_view entry : list)
-        if (entry == name) return true;
+        if (entry == name)
+            return true;
     return false;
 }
 
@@ -135,7 +136,8 @@ constexpr bool defaults_are_commands()
 {
     for (const Service& service : services)
         for (const std::string_view command : service.defaults)
-            if (!names(service.commands, command)) return false;
+            if (!names(service.commands, command))
+                return false;
     return true;
 }
 static_assert(defaults_are_commands(), "a default group names a command its service does not have");
@@ -144,7 +146,8 @@ std::string rule_identifier(std::string_view action, std::string_view command)
 {
     std::string identifier(action);
     identifier += '-';
-    for (const char c : command) identifier += c == '_' ? '-' : c;
+    for (const char c : command)
+        identifier += c == '_' ? '-' : c;
     return identifier;
 }
 
@@ -171,7 +174,8 @@ shell::ServicePermissions service_permissions(const Service& service)
         add_rule(permissions, "deny", command);
     }
     std::vector<std::string> members;
-    for (const std::string_view command : service.defaults) members.push_back(rule_identifier("allow", command));
+    for (const std::string_view command : service.defaults)
+        members.push_back(rule_identifier("allow", command));
     permissions.default_group = default_group(std::move(members));
     return permissions;
 }
@@ -182,7 +186,8 @@ shell::AccessTable build_access_table()
 {
     shell::AccessTable table;
     table.services["core"].default_group = default_group({std::begin(core_defaults), std::end(core_defaults)});
-    for (const Service& service : services) table.services.emplace(service.key, service_permissions(service));
+    for (const Service& service : services)
+        table.services.emplace(service.key, service_permissions(service));
     return table;
 }
 

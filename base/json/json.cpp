@@ -96,7 +96,8 @@ private:
 
     void skip_space()
     {
-        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r'))
+        while (at_ < text_.size() &&
+               (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r'))
             ++at_;
     }
 
@@ -114,10 +115,8 @@ private:
         if (at_ >= text_.size())
             return fail("unexpected end of text");
         switch (text_[at_]) {
-        case '{':
-            return parse_object(out, depth + 1);
-        case '[':
-            return parse_array(out, depth + 1);
+        case '{': return parse_object(out, depth + 1);
+        case '[': return parse_array(out, depth + 1);
         case '"': {
             std::string text;
             if (!parse_string(text))
@@ -125,17 +124,10 @@ private:
             out = JsonValue(std::move(text));
             return true;
         }
-        case 't':
-            out = JsonValue(true);
-            return literal("true");
-        case 'f':
-            out = JsonValue(false);
-            return literal("false");
-        case 'n':
-            out = JsonValue(JsonValue::Null{});
-            return literal("null");
-        default:
-            return parse_number(out);
+        case 't': out = JsonValue(true); return literal("true");
+        case 'f': out = JsonValue(false); return literal("false");
+        case 'n': out = JsonValue(JsonValue::Null{}); return literal("null");
+        default: return parse_number(out);
         }
     }
 
@@ -282,9 +274,7 @@ private:
                     append_utf8(out, unit);
                     break;
                 }
-                default:
-                    --at_;
-                    return fail("invalid escape");
+                default: --at_; return fail("invalid escape");
                 }
                 continue;
             }

@@ -14,10 +14,7 @@ namespace {
 
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-constexpr bool is_identifier_char(char c)
-{
-    return is_digit(c) || is_ascii_alpha(c) || c == '-';
-}
+constexpr bool is_identifier_char(char c) { return is_digit(c) || is_ascii_alpha(c) || c == '-'; }
 
 bool is_numeric(std::string_view identifier)
 {
@@ -83,9 +80,8 @@ public:
         const struct {
             std::uint64_t* field;
             const char* name;
-        } numbers[] = {{&version.major, "major version"},
-                       {&version.minor, "minor version"},
-                       {&version.patch, "patch version"}};
+        } numbers[] = {
+            {&version.major, "major version"}, {&version.minor, "minor version"}, {&version.patch, "patch version"}};
         for (std::size_t i = 0; i < std::size(numbers); ++i) {
             if (i > 0) {
                 if (at_end() || peek() == '-' || peek() == '+') {
@@ -132,8 +128,7 @@ private:
 
     Error unexpected(const std::string& where) const
     {
-        return fail("unexpected " + describe(peek()) + " at offset " + std::to_string(pos_) + " " +
-                    where);
+        return fail("unexpected " + describe(peek()) + " at offset " + std::to_string(pos_) + " " + where);
     }
 
     std::optional<Error> number(const char* name, std::uint64_t& out)
@@ -161,8 +156,8 @@ private:
         for (char c : digits) {
             const auto digit = static_cast<std::uint64_t>(c - '0');
             if (value > (max - digit) / 10) {
-                return fail(std::string(name) + " " + std::string(digits) +
-                            " is too large; the greatest is " + std::to_string(max));
+                return fail(std::string(name) + " " + std::string(digits) + " is too large; the greatest is " +
+                            std::to_string(max));
             }
             value = value * 10 + digit;
         }
@@ -185,15 +180,12 @@ private:
                 if (!at_end() && peek() != '.' && !(pre_release && peek() == '+')) {
                     return unexpected(where);
                 }
-                return fail(kind + " identifier at offset " + std::to_string(start) +
-                            " is empty");
+                return fail(kind + " identifier at offset " + std::to_string(start) + " is empty");
             }
             // Build metadata has no precedence, so digits there are just text and may start
             // with 0.
-            if (pre_release && is_numeric(identifier) && identifier.size() > 1 &&
-                identifier.front() == '0') {
-                return fail(kind + " identifier \"" + std::string(identifier) +
-                            "\" has a leading zero");
+            if (pre_release && is_numeric(identifier) && identifier.size() > 1 && identifier.front() == '0') {
+                return fail(kind + " identifier \"" + std::string(identifier) + "\" has a leading zero");
             }
             out.emplace_back(identifier);
 
@@ -226,8 +218,7 @@ std::strong_ordering compare_identifiers(std::string_view a, std::string_view b)
     // std::string_view compares through char_traits<char>, which orders bytes as unsigned
     // char, i.e. by ASCII for identifier characters.
     const int c = a.compare(b);
-    return c < 0 ? std::strong_ordering::less
-                 : c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
+    return c < 0 ? std::strong_ordering::less : c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
 }
 
 void append_joined(std::string& out, char lead, const std::vector<std::string>& identifiers)
@@ -248,8 +239,7 @@ void append_joined(std::string& out, char lead, const std::vector<std::string>& 
 
 std::string SemanticVersion::to_string() const
 {
-    std::string out =
-        std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+    std::string out = std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
     append_joined(out, '-', pre_release);
     append_joined(out, '+', build);
     return out;
@@ -270,8 +260,7 @@ std::strong_ordering compare_precedence(const SemanticVersion& a, const Semantic
     }
     // A release ranks above any of its pre-releases.
     if (a.pre_release.empty() != b.pre_release.empty()) {
-        return a.pre_release.empty() ? std::strong_ordering::greater
-                                     : std::strong_ordering::less;
+        return a.pre_release.empty() ? std::strong_ordering::greater : std::strong_ordering::less;
     }
     const std::size_t shared = std::min(a.pre_release.size(), b.pre_release.size());
     for (std::size_t i = 0; i < shared; ++i) {
@@ -284,8 +273,8 @@ std::strong_ordering compare_precedence(const SemanticVersion& a, const Semantic
 
 bool operator==(const SemanticVersion& a, const SemanticVersion& b)
 {
-    return a.major == b.major && a.minor == b.minor && a.patch == b.patch &&
-           a.pre_release == b.pre_release && a.build == b.build;
+    return a.major == b.major && a.minor == b.minor && a.patch == b.patch && a.pre_release == b.pre_release &&
+           a.build == b.build;
 }
 
 } // namespace base

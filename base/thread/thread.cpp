@@ -47,9 +47,9 @@ std::string describe_last_error()
 {
     DWORD code = GetLastError();
     char* buffer = nullptr;
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                      FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, code, 0, reinterpret_cast<LPSTR>(&buffer), 0, nullptr);
+    DWORD length =
+        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<LPSTR>(&buffer), 0, nullptr);
     std::string text = length ? std::string(buffer, length) : "error " + std::to_string(code);
     if (buffer)
         LocalFree(buffer);
@@ -62,8 +62,8 @@ std::string describe_last_error()
 Result<NativeThread> start_native_thread(const ThreadOptions& options, void (*entry)(void*), void* argument)
 {
     auto* start = new Start{entry, argument};
-    HANDLE thread = CreateThread(nullptr, options.stack_size, trampoline, start,
-                                 STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    HANDLE thread =
+        CreateThread(nullptr, options.stack_size, trampoline, start, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
     if (!thread) {
         delete start;
         return make_error(describe_last_error());
@@ -89,9 +89,10 @@ void name_current_thread(const std::string& name)
     // SetThreadDescription exists from Windows 10 1607 on; look it up so older systems still start.
     using SetDescription = HRESULT(WINAPI*)(HANDLE, PCWSTR);
     HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    auto set = kernel ? reinterpret_cast<SetDescription>(
-                            reinterpret_cast<void*>(GetProcAddress(kernel, "SetThreadDescription")))
-                      : nullptr;
+    auto set =
+        kernel
+            ? reinterpret_cast<SetDescription>(reinterpret_cast<void*>(GetProcAddress(kernel, "SetThreadDescription")))
+            : nullptr;
     if (!set)
         return;
     std::wstring wide(name.begin(), name.end());

@@ -22,13 +22,17 @@ std::u32string decode_utf8(std::string_view bytes)
                 needed = 1;
                 code_point = byte & 0x1F;
             } else if (byte >= 0xE0 && byte <= 0xEF) {
-                if (byte == 0xE0) lower = 0xA0;
-                if (byte == 0xED) upper = 0x9F; // no surrogates
+                if (byte == 0xE0)
+                    lower = 0xA0;
+                if (byte == 0xED)
+                    upper = 0x9F; // no surrogates
                 needed = 2;
                 code_point = byte & 0x0F;
             } else if (byte >= 0xF0 && byte <= 0xF4) {
-                if (byte == 0xF0) lower = 0x90;
-                if (byte == 0xF4) upper = 0x8F; // nothing above U+10FFFF
+                if (byte == 0xF0)
+                    lower = 0x90;
+                if (byte == 0xF4)
+                    upper = 0x8F; // nothing above U+10FFFF
                 needed = 3;
                 code_point = byte & 0x07;
             } else {
@@ -55,7 +59,8 @@ std::u32string decode_utf8(std::string_view bytes)
             needed = seen = 0;
         }
     }
-    if (needed != 0) out.push_back(replacement_character);
+    if (needed != 0)
+        out.push_back(replacement_character);
     return out;
 }
 
@@ -63,7 +68,8 @@ std::string to_valid_utf8(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size());
-    for (char32_t c : decode_utf8(bytes)) append_utf8(out, c);
+    for (char32_t c : decode_utf8(bytes))
+        append_utf8(out, c);
     return out;
 }
 

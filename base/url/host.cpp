@@ -11,7 +11,8 @@ namespace {
 Result<Host> parse_opaque_host(std::string_view input)
 {
     for (char c : input) {
-        if (is_forbidden_host_code_point(static_cast<unsigned char>(c))) return make_error("forbidden host code point");
+        if (is_forbidden_host_code_point(static_cast<unsigned char>(c)))
+            return make_error("forbidden host code point");
     }
     Host host;
     host.kind = HostKind::opaque;
@@ -24,24 +25,29 @@ Result<Host> parse_opaque_host(std::string_view input)
 Result<Host> parse_host(std::string_view input, bool opaque)
 {
     if (!input.empty() && input.front() == '[') {
-        if (input.size() < 2 || input.back() != ']') return make_error("unclosed IPv6 address");
+        if (input.size() < 2 || input.back() != ']')
+            return make_error("unclosed IPv6 address");
         auto address = parse_ipv6(input.substr(1, input.size() - 2));
-        if (!address) return address.error();
+        if (!address)
+            return address.error();
         Host host;
         host.kind = HostKind::ipv6;
         host.ipv6 = *address;
         return host;
     }
-    if (opaque) return parse_opaque_host(input);
+    if (opaque)
+        return parse_opaque_host(input);
 
     // Percent-decoding may leave bytes that are not UTF-8; those read as U+FFFD, which UTS 46
     // then rejects.
     auto ascii = domain_to_ascii(to_valid_utf8(percent_decode(input)));
-    if (!ascii) return ascii.error();
+    if (!ascii)
+        return ascii.error();
     Host host;
     if (ends_in_a_number(*ascii)) {
         auto address = parse_ipv4(*ascii);
-        if (!address) return address.error();
+        if (!address)
+            return address.error();
         host.kind = HostKind::ipv4;
         host.ipv4 = *address;
         return host;

@@ -14,7 +14,8 @@ std::vector<std::string_view> split_on_dots(std::string_view text)
     for (;;) {
         const auto dot = text.find('.');
         parts.push_back(text.substr(0, dot));
-        if (dot == std::string_view::npos) return parts;
+        if (dot == std::string_view::npos)
+            return parts;
         text.remove_prefix(dot + 1);
     }
 }
@@ -26,7 +27,8 @@ constexpr std::uint64_t saturated = std::uint64_t{1} << 40;
 // The IPv4 number parser: decimal, "0x" hex or "0" octal; null on failure.
 std::optional<std::uint64_t> parse_ipv4_number(std::string_view text)
 {
-    if (text.empty()) return std::nullopt;
+    if (text.empty())
+        return std::nullopt;
     unsigned radix = 10;
     if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         radix = 16;
@@ -46,7 +48,8 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view text)
         else
             return std::nullopt;
         value = value * radix + digit;
-        if (value > saturated) value = saturated;
+        if (value > saturated)
+            value = saturated;
     }
     return value;
 }
@@ -57,33 +60,41 @@ bool ends_in_a_number(std::string_view host)
 {
     auto parts = split_on_dots(host);
     if (parts.back().empty()) {
-        if (parts.size() == 1) return false;
+        if (parts.size() == 1)
+            return false;
         parts.pop_back();
     }
     const std::string_view last = parts.back();
-    if (!last.empty() && last.find_first_not_of("0123456789") == std::string_view::npos) return true;
+    if (!last.empty() && last.find_first_not_of("0123456789") == std::string_view::npos)
+        return true;
     return parse_ipv4_number(last).has_value();
 }
 
 Result<std::uint32_t> parse_ipv4(std::string_view host)
 {
     auto parts = split_on_dots(host);
-    if (parts.back().empty() && parts.size() > 1) parts.pop_back();
-    if (parts.size() > 4) return make_error("IPv4 address with too many parts");
+    if (parts.back().empty() && parts.size() > 1)
+        parts.pop_back();
+    if (parts.size() > 4)
+        return make_error("IPv4 address with too many parts");
     std::vector<std::uint64_t> numbers;
     for (std::string_view part : parts) {
         const auto number = parse_ipv4_number(part);
-        if (!number) return make_error("invalid IPv4 address part");
+        if (!number)
+            return make_error("invalid IPv4 address part");
         numbers.push_back(*number);
     }
     for (std::size_t i = 0; i + 1 < numbers.size(); ++i) {
-        if (numbers[i] > 255) return make_error("IPv4 address part out of range");
+        if (numbers[i] > 255)
+            return make_error("IPv4 address part out of range");
     }
     // The last number fills all the bytes the earlier parts left: "127.1" is 127.0.0.1.
     const std::uint64_t last = numbers.back();
-    if (last >= (std::uint64_t{1} << (8 * (5 - numbers.size())))) return make_error("IPv4 address out of range");
+    if (last >= (std::uint64_t{1} << (8 * (5 - numbers.size()))))
+        return make_error("IPv4 address out of range");
     std::uint64_t address = last;
-    for (std::size_t i = 0; i + 1 < numbers.size(); ++i) address += numbers[i] << (8 * (3 - i));
+    for (std::size_t i = 0; i + 1 < numbers.size(); ++i)
+        address += numbers[i] << (8 * (3 - i));
     return static_cast<std::uint32_t>(address);
 }
 
@@ -98,14 +109,17 @@ Result<Ipv6Address> parse_ipv6(std::string_view text)
     const auto at_end = [&] { return i >= text.size(); };
 
     if (c() == ':') {
-        if (text.size() < 2 || text[1] != ':') return invalid();
+        if (text.size() < 2 || text[1] != ':')
+            return invalid();
         i += 2;
         compress = ++piece;
     }
     while (!at_end()) {
-        if (piece == 8) return invalid();
+        if (piece == 8)
+            return invalid();
         if (c() == ':') {
-            if (compress) return invalid();
+            if (compress)
+                return invalid();
             ++i;
             compress = ++piece;
             continue;
@@ -119,9 +133,11 @@ Result<Ipv6Address> parse_ipv6(std::string_view text)
         }
         if (!at_end() && c() == '.') {
             // An IPv4 address in the last 32 bits, as in "::ffff:192.0.2.1".
-            if (length == 0) return invalid();
+            if (length == 0)
+                return invalid();
             i -= length;
-            if (piece > 6) return invalid();
+            if (piece > 6)
+                return invalid();
             int numbers_seen = 0;
             while (!at_end()) {
                 if (numbers_seen > 0) {
@@ -130,7 +146,8 @@ Result<Ipv6Address> parse_ipv6(std::string_view text)
                     else
                         return invalid();
                 }
-                if (at_end() || !is_ascii_digit(c())) return invalid();
+                if (at_end() || !is_ascii_digit(c()))
+                    return invalid();
                 std::optional<unsigned> ipv4_piece;
                 while (!at_end() && is_ascii_digit(c())) {
                     const unsigned number = c() - '0';
@@ -140,19 +157,23 @@ Result<Ipv6Address> parse_ipv6(std::string_view text)
                         return invalid(); // no leading zeros
                     else
                         *ipv4_piece = *ipv4_piece * 10 + number;
-                    if (*ipv4_piece > 255) return invalid();
+                    if (*ipv4_piece > 255)
+                        return invalid();
                     ++i;
                 }
                 address[piece] = static_cast<std::uint16_t>(address[piece] * 0x100 + *ipv4_piece);
                 ++numbers_seen;
-                if (numbers_seen == 2 || numbers_seen == 4) ++piece;
+                if (numbers_seen == 2 || numbers_seen == 4)
+                    ++piece;
             }
-            if (numbers_seen != 4) return invalid();
+            if (numbers_seen != 4)
+                return invalid();
             break;
         }
         if (!at_end() && c() == ':') {
             ++i;
-            if (at_end()) return invalid();
+            if (at_end())
+                return invalid();
         } else if (!at_end()) {
             return invalid();
         }
@@ -178,7 +199,8 @@ std::string serialize_ipv4(std::uint32_t address)
     std::string out;
     for (int shift = 24; shift >= 0; shift -= 8) {
         out += std::to_string((address >> shift) & 0xFF);
-        if (shift != 0) out.push_back('.');
+        if (shift != 0)
+            out.push_back('.');
     }
     return out;
 }
@@ -194,7 +216,8 @@ std::string serialize_ipv6(const Ipv6Address& address)
             continue;
         }
         std::size_t end = start;
-        while (end < 8 && address[end] == 0) ++end;
+        while (end < 8 && address[end] == 0)
+            ++end;
         if (end - start > best_length) {
             best_length = end - start;
             compress = start;
@@ -212,11 +235,13 @@ std::string serialize_ipv6(const Ipv6Address& address)
         bool leading = true;
         for (int shift = 12; shift >= 0; shift -= 4) {
             const unsigned digit = (address[piece] >> shift) & 0xF;
-            if (leading && digit == 0 && shift != 0) continue;
+            if (leading && digit == 0 && shift != 0)
+                continue;
             leading = false;
             out.push_back(hex[digit]);
         }
-        if (piece != 7) out.push_back(':');
+        if (piece != 7)
+            out.push_back(':');
     }
     return out;
 }

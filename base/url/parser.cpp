@@ -62,7 +62,8 @@ bool is_double_dot_segment(std::string_view s)
 std::size_t code_point_count(std::string_view utf8)
 {
     std::size_t count = 0;
-    for (char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    for (char c : utf8)
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     return count;
 }
 
@@ -80,7 +81,7 @@ private:
     char32_t at(std::ptrdiff_t i) const
     {
         return i >= 0 && static_cast<std::size_t>(i) < input_.size() ? input_[static_cast<std::size_t>(i)]
-                                                                      : end_of_input;
+                                                                     : end_of_input;
     }
     // The code point after the current one, and the one after that.
     char32_t next(std::ptrdiff_t n = 1) const { return at(pointer_ + n); }
@@ -133,15 +134,9 @@ Result<Url> Parser::run()
         const char32_t c = at(pointer_);
         bool ok = true;
         switch (state_) {
-        case State::scheme_start:
-            ok = scheme_start(c);
-            break;
-        case State::scheme:
-            ok = scheme(c);
-            break;
-        case State::no_scheme:
-            ok = no_scheme(c);
-            break;
+        case State::scheme_start: ok = scheme_start(c); break;
+        case State::scheme: ok = scheme(c); break;
+        case State::no_scheme: ok = no_scheme(c); break;
         case State::special_relative_or_authority:
             if (c == '/' && remaining_starts_with('/')) {
                 state_ = State::special_authority_ignore_slashes;
@@ -159,12 +154,8 @@ Result<Url> Parser::run()
                 --pointer_;
             }
             break;
-        case State::relative:
-            ok = relative(c);
-            break;
-        case State::relative_slash:
-            ok = relative_slash(c);
-            break;
+        case State::relative: ok = relative(c); break;
+        case State::relative_slash: ok = relative_slash(c); break;
         case State::special_authority_slashes:
             state_ = State::special_authority_ignore_slashes;
             if (c == '/' && remaining_starts_with('/'))
@@ -178,33 +169,15 @@ Result<Url> Parser::run()
                 --pointer_;
             }
             break;
-        case State::authority:
-            ok = authority(c);
-            break;
-        case State::host:
-            ok = host(c);
-            break;
-        case State::port:
-            ok = port(c);
-            break;
-        case State::file:
-            ok = file(c);
-            break;
-        case State::file_slash:
-            ok = file_slash(c);
-            break;
-        case State::file_host:
-            ok = file_host(c);
-            break;
-        case State::path_start:
-            ok = path_start(c);
-            break;
-        case State::path:
-            ok = path(c);
-            break;
-        case State::opaque_path:
-            ok = opaque_path(c);
-            break;
+        case State::authority: ok = authority(c); break;
+        case State::host: ok = host(c); break;
+        case State::port: ok = port(c); break;
+        case State::file: ok = file(c); break;
+        case State::file_slash: ok = file_slash(c); break;
+        case State::file_host: ok = file_host(c); break;
+        case State::path_start: ok = path_start(c); break;
+        case State::path: ok = path(c); break;
+        case State::opaque_path: ok = opaque_path(c); break;
         case State::query:
             // The query is percent-encoded code point by code point, which gives the same text
             // as encoding the whole of it to UTF-8 first.
@@ -217,11 +190,14 @@ Result<Url> Parser::run()
             }
             break;
         case State::fragment:
-            if (c != end_of_input) append_percent_encoded(*url_.fragment_, c, PercentEncodeSet::fragment);
+            if (c != end_of_input)
+                append_percent_encoded(*url_.fragment_, c, PercentEncodeSet::fragment);
             break;
         }
-        if (!ok) return make_error(error_);
-        if (pointer_ >= static_cast<std::ptrdiff_t>(input_.size())) break;
+        if (!ok)
+            return make_error(error_);
+        if (pointer_ >= static_cast<std::ptrdiff_t>(input_.size()))
+            break;
         ++pointer_;
     }
     return std::move(url_);
@@ -231,7 +207,8 @@ bool Parser::starts_with_windows_drive_letter() const
 {
     const char32_t first = at(pointer_);
     const char32_t second = next();
-    if (!is_ascii_alpha(first) || (second != ':' && second != '|')) return false;
+    if (!is_ascii_alpha(first) || (second != ':' && second != '|'))
+        return false;
     const char32_t third = next(2);
     return third == end_of_input || third == '/' || third == '\\' || third == '?' || third == '#';
 }
@@ -239,14 +216,17 @@ bool Parser::starts_with_windows_drive_letter() const
 void Parser::shorten_path()
 {
     auto& path = url_.path_;
-    if (url_.scheme_ == "file" && path.size() == 1 && is_normalized_windows_drive_letter(path[0])) return;
-    if (!path.empty()) path.pop_back();
+    if (url_.scheme_ == "file" && path.size() == 1 && is_normalized_windows_drive_letter(path[0]))
+        return;
+    if (!path.empty())
+        path.pop_back();
 }
 
 Parser::Step Parser::parse_and_set_host(std::string_view text)
 {
     auto parsed = parse_host(text, !is_special());
-    if (!parsed) return fail(parsed.error().text);
+    if (!parsed)
+        return fail(parsed.error().text);
     url_.host_ = std::move(*parsed);
     buffer_.clear();
     return true;
@@ -297,9 +277,11 @@ Parser::Step Parser::scheme(char32_t c)
 
 Parser::Step Parser::no_scheme(char32_t c)
 {
-    if (base_ == nullptr) return fail("missing scheme");
+    if (base_ == nullptr)
+        return fail("missing scheme");
     if (base_->has_opaque_path()) {
-        if (c != '#') return fail("missing scheme, and the base cannot take relative references");
+        if (c != '#')
+            return fail("missing scheme, and the base cannot take relative references");
         url_.scheme_ = base_->scheme_;
         url_.opaque_path_ = base_->opaque_path_;
         url_.query_ = base_->query_;
@@ -361,7 +343,8 @@ Parser::Step Parser::authority(char32_t c)
 {
     if (c == '@') {
         // Everything before the last "@" is userinfo; an earlier "@" belongs to it.
-        if (at_sign_seen_) buffer_.insert(0, "%40");
+        if (at_sign_seen_)
+            buffer_.insert(0, "%40");
         at_sign_seen_ = true;
         for (char32_t code_point : decode_utf8(buffer_)) {
             if (code_point == ':' && !password_token_seen_) {
@@ -373,7 +356,8 @@ Parser::Step Parser::authority(char32_t c)
         }
         buffer_.clear();
     } else if (ends_segment(c) || c == '?' || c == '#') {
-        if (at_sign_seen_ && buffer_.empty()) return fail("missing host after credentials");
+        if (at_sign_seen_ && buffer_.empty())
+            return fail("missing host after credentials");
         // Read the same code points again, this time as the host.
         pointer_ -= static_cast<std::ptrdiff_t>(code_point_count(buffer_)) + 1;
         buffer_.clear();
@@ -387,12 +371,15 @@ Parser::Step Parser::authority(char32_t c)
 Parser::Step Parser::host(char32_t c)
 {
     if (c == ':' && !inside_brackets_) {
-        if (buffer_.empty()) return fail("missing host");
-        if (!parse_and_set_host(buffer_)) return false;
+        if (buffer_.empty())
+            return fail("missing host");
+        if (!parse_and_set_host(buffer_))
+            return false;
         state_ = State::port;
     } else if (ends_segment(c) || c == '?' || c == '#') {
         --pointer_;
-        if (is_special() && buffer_.empty()) return fail("missing host");
+        if (is_special() && buffer_.empty())
+            return fail("missing host");
         if (buffer_.empty()) {
             url_.host_ = Host{};
         } else if (!parse_and_set_host(buffer_)) {
@@ -400,8 +387,10 @@ Parser::Step Parser::host(char32_t c)
         }
         state_ = State::path_start;
     } else {
-        if (c == '[') inside_brackets_ = true;
-        if (c == ']') inside_brackets_ = false;
+        if (c == '[')
+            inside_brackets_ = true;
+        if (c == ']')
+            inside_brackets_ = false;
         append_utf8(buffer_, c);
     }
     return true;
@@ -413,12 +402,14 @@ Parser::Step Parser::port(char32_t c)
         buffer_.push_back(static_cast<char>(c));
         return true;
     }
-    if (!ends_segment(c) && c != '?' && c != '#') return fail("invalid port");
+    if (!ends_segment(c) && c != '?' && c != '#')
+        return fail("invalid port");
     if (!buffer_.empty()) {
         std::uint32_t value = 0;
         for (char digit : buffer_) {
             value = value * 10 + static_cast<std::uint32_t>(digit - '0');
-            if (value > 65535) return fail("port out of range");
+            if (value > 65535)
+                return fail("port out of range");
         }
         const auto number = static_cast<std::uint16_t>(value);
         if (default_port(url_.scheme_) == number)
@@ -497,8 +488,10 @@ Parser::Step Parser::file_host(char32_t c)
         url_.host_ = Host{};
         state_ = State::path_start;
     } else {
-        if (!parse_and_set_host(buffer_)) return false;
-        if (url_.host_->kind == HostKind::domain && url_.host_->name == "localhost") url_.host_ = Host{};
+        if (!parse_and_set_host(buffer_))
+            return false;
+        if (url_.host_->kind == HostKind::domain && url_.host_->name == "localhost")
+            url_.host_ = Host{};
         state_ = State::path_start;
     }
     return true;
@@ -508,7 +501,8 @@ Parser::Step Parser::path_start(char32_t c)
 {
     if (is_special()) {
         state_ = State::path;
-        if (c != '/' && c != '\\') --pointer_;
+        if (c != '/' && c != '\\')
+            --pointer_;
     } else if (c == '?') {
         url_.query_ = "";
         state_ = State::query;
@@ -517,7 +511,8 @@ Parser::Step Parser::path_start(char32_t c)
         state_ = State::fragment;
     } else if (c != end_of_input) {
         state_ = State::path;
-        if (c != '/') --pointer_;
+        if (c != '/')
+            --pointer_;
     }
     return true;
 }
@@ -531,11 +526,14 @@ Parser::Step Parser::path(char32_t c)
     const bool slash = c == '/' || (is_special() && c == '\\');
     if (is_double_dot_segment(buffer_)) {
         shorten_path();
-        if (!slash) url_.path_.emplace_back();
+        if (!slash)
+            url_.path_.emplace_back();
     } else if (is_single_dot_segment(buffer_)) {
-        if (!slash) url_.path_.emplace_back();
+        if (!slash)
+            url_.path_.emplace_back();
     } else {
-        if (url_.scheme_ == "file" && url_.path_.empty() && is_windows_drive_letter(buffer_)) buffer_[1] = ':';
+        if (url_.scheme_ == "file" && url_.path_.empty() && is_windows_drive_letter(buffer_))
+            buffer_[1] = ':';
         url_.path_.push_back(std::move(buffer_));
     }
     buffer_.clear();
@@ -601,17 +599,21 @@ Result<Url> parse_url(std::string_view input, const Url* base)
     // Leading and trailing C0 controls and spaces go, then every tab and newline.
     std::size_t begin = 0;
     std::size_t end = code_points.size();
-    while (begin < end && is_c0_control_or_space(code_points[begin])) ++begin;
-    while (end > begin && is_c0_control_or_space(code_points[end - 1])) --end;
+    while (begin < end && is_c0_control_or_space(code_points[begin]))
+        ++begin;
+    while (end > begin && is_c0_control_or_space(code_points[end - 1]))
+        --end;
     std::u32string cleaned;
     cleaned.reserve(end - begin);
     for (std::size_t i = begin; i < end; ++i) {
         const char32_t c = code_points[i];
-        if (c != '\t' && c != '\n' && c != '\r') cleaned.push_back(c);
+        if (c != '\t' && c != '\n' && c != '\r')
+            cleaned.push_back(c);
     }
 
     auto result = url_detail::Parser(std::move(cleaned), base).run();
-    if (!result) return make_error("invalid URL " + quoted(input) + ": " + result.error().text);
+    if (!result)
+        return make_error("invalid URL " + quoted(input) + ": " + result.error().text);
     return result;
 }
 

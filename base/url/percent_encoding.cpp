@@ -7,25 +7,19 @@ namespace base {
 bool in_percent_encode_set(char32_t c, PercentEncodeSet set)
 {
     using enum PercentEncodeSet;
-    if (c < 0x20 || c > 0x7E) return true;
+    if (c < 0x20 || c > 0x7E)
+        return true;
     switch (set) {
-    case c0_control:
-        return false;
-    case fragment:
-        return c == ' ' || c == '"' || c == '<' || c == '>' || c == '`';
-    case query:
-        return c == ' ' || c == '"' || c == '#' || c == '<' || c == '>';
-    case special_query:
-        return c == '\'' || in_percent_encode_set(c, query);
-    case path:
-        return c == '?' || c == '^' || c == '`' || c == '{' || c == '}' || in_percent_encode_set(c, query);
+    case c0_control: return false;
+    case fragment: return c == ' ' || c == '"' || c == '<' || c == '>' || c == '`';
+    case query: return c == ' ' || c == '"' || c == '#' || c == '<' || c == '>';
+    case special_query: return c == '\'' || in_percent_encode_set(c, query);
+    case path: return c == '?' || c == '^' || c == '`' || c == '{' || c == '}' || in_percent_encode_set(c, query);
     case userinfo:
-        return c == '/' || c == ':' || c == ';' || c == '=' || c == '@' || (c >= '[' && c <= '^') ||
-               c == '|' || in_percent_encode_set(c, path);
-    case component:
-        return (c >= '$' && c <= '&') || c == '+' || c == ',' || in_percent_encode_set(c, userinfo);
-    case form_urlencoded:
-        return c == '!' || (c >= '\'' && c <= ')') || c == '~' || in_percent_encode_set(c, component);
+        return c == '/' || c == ':' || c == ';' || c == '=' || c == '@' || (c >= '[' && c <= '^') || c == '|' ||
+               in_percent_encode_set(c, path);
+    case component: return (c >= '$' && c <= '&') || c == '+' || c == ',' || in_percent_encode_set(c, userinfo);
+    case form_urlencoded: return c == '!' || (c >= '\'' && c <= ')') || c == '~' || in_percent_encode_set(c, component);
     }
     return true;
 }
@@ -50,7 +44,8 @@ std::string percent_encode(std::string_view text, PercentEncodeSet set)
 {
     std::string out;
     out.reserve(text.size());
-    for (char32_t c : url_detail::decode_utf8(text)) append_percent_encoded(out, c, set);
+    for (char32_t c : url_detail::decode_utf8(text))
+        append_percent_encoded(out, c, set);
     return out;
 }
 
@@ -62,8 +57,7 @@ std::string percent_decode(std::string_view text)
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && is_ascii_hex_digit(at(i + 1)) &&
-            is_ascii_hex_digit(at(i + 2))) {
+        if (text[i] == '%' && i + 2 < text.size() && is_ascii_hex_digit(at(i + 1)) && is_ascii_hex_digit(at(i + 2))) {
             out.push_back(static_cast<char>(hex_value(at(i + 1)) * 16 + hex_value(at(i + 2))));
             i += 2;
         } else {

@@ -21,7 +21,8 @@ constexpr SpecialScheme special_schemes[] = {
 const SpecialScheme* find_special(std::string_view scheme)
 {
     for (const auto& special : special_schemes) {
-        if (special.name == scheme) return &special;
+        if (special.name == scheme)
+            return &special;
     }
     return nullptr;
 }
@@ -39,24 +40,22 @@ bool is_special_scheme(std::string_view scheme) { return find_special(scheme) !=
 std::string Host::serialize() const
 {
     switch (kind) {
-    case HostKind::ipv4:
-        return url_detail::serialize_ipv4(ipv4);
-    case HostKind::ipv6:
-        return "[" + url_detail::serialize_ipv6(ipv6) + "]";
+    case HostKind::ipv4: return url_detail::serialize_ipv4(ipv4);
+    case HostKind::ipv6: return "[" + url_detail::serialize_ipv6(ipv6) + "]";
     case HostKind::domain:
-    case HostKind::opaque:
-        return name;
-    case HostKind::empty:
-        break;
+    case HostKind::opaque: return name;
+    case HostKind::empty: break;
     }
     return "";
 }
 
 std::string Origin::serialize() const
 {
-    if (opaque) return "null";
+    if (opaque)
+        return "null";
     std::string out = scheme + "://" + host;
-    if (port) out += ":" + std::to_string(*port);
+    if (port)
+        out += ":" + std::to_string(*port);
     return out;
 }
 
@@ -69,7 +68,8 @@ bool Url::is_special() const { return is_special_scheme(scheme_); }
 
 std::string Url::path_text() const
 {
-    if (opaque_path_) return *opaque_path_;
+    if (opaque_path_)
+        return *opaque_path_;
     std::string out;
     for (const auto& segment : path_) {
         out.push_back('/');
@@ -85,24 +85,28 @@ std::string Url::href_without_fragment() const
         out += "//";
         if (!username_.empty() || !password_.empty()) {
             out += username_;
-            if (!password_.empty()) out += ":" + password_;
+            if (!password_.empty())
+                out += ":" + password_;
             out.push_back('@');
         }
         out += host_->serialize();
-        if (port_) out += ":" + std::to_string(*port_);
+        if (port_)
+            out += ":" + std::to_string(*port_);
     } else if (!opaque_path_ && path_.size() > 1 && path_[0].empty()) {
         // Without "/." the path "//x" would read back as a host.
         out += "/.";
     }
     out += path_text();
-    if (query_) out += "?" + *query_;
+    if (query_)
+        out += "?" + *query_;
     return out;
 }
 
 std::string Url::href() const
 {
     std::string out = href_without_fragment();
-    if (fragment_) out += "#" + *fragment_;
+    if (fragment_)
+        out += "#" + *fragment_;
     return out;
 }
 
@@ -110,9 +114,11 @@ std::string Url::protocol() const { return scheme_ + ":"; }
 
 std::string Url::host() const
 {
-    if (!host_) return "";
+    if (!host_)
+        return "";
     std::string out = host_->serialize();
-    if (port_) out += ":" + std::to_string(*port_);
+    if (port_)
+        out += ":" + std::to_string(*port_);
     return out;
 }
 
@@ -134,10 +140,12 @@ Origin Url::origin_tuple() const
         // A blob: URL made for an http(s) document has that document's origin,
         // as in "blob:https://app.korvelle.com/0c5e...".
         auto inner = parse_url(path_text());
-        if (inner && (inner->scheme_ == "http" || inner->scheme_ == "https")) return inner->origin_tuple();
+        if (inner && (inner->scheme_ == "http" || inner->scheme_ == "https"))
+            return inner->origin_tuple();
         return {};
     }
-    if (!is_special() || scheme_ == "file") return {};
+    if (!is_special() || scheme_ == "file")
+        return {};
     Origin origin;
     origin.opaque = false;
     origin.scheme = scheme_;

@@ -26,7 +26,10 @@ struct UIDNAInfo {
     std::int32_t reservedI3;
 };
 
-#define UIDNA_INFO_INITIALIZER {static_cast<std::int16_t>(sizeof(UIDNAInfo)), 0, 0, 0, 0, 0}
+#define UIDNA_INFO_INITIALIZER                                                                                         \
+    {                                                                                                                  \
+        static_cast<std::int16_t>(sizeof(UIDNAInfo)), 0, 0, 0, 0, 0                                                    \
+    }
 
 // Options of uidna_openUTS46.
 inline constexpr std::uint32_t UIDNA_CHECK_BIDI = 0x4;

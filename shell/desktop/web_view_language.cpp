@@ -12,7 +12,6 @@ std::optional<std::string> windows_locale_language(std::string_view locale_name)
     return std::string(tag);
 }
 
-
 std::optional<std::string> posix_locale_language(std::string_view name)
 {
     name = name.substr(0, name.find_first_of(".@"));

@@ -53,8 +53,9 @@ void deliver(GtkWidget* widget, DropState* state, const std::optional<DropNotice
         return;
     auto script = state->app->bridge().event_delivery_script(state->web_view_label, drop_page_event(*notice));
     if (script)
-        webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(widget), script->c_str(), static_cast<gssize>(script->size()),
-                                            nullptr, nullptr, nullptr, nullptr, nullptr);
+        webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(widget), script->c_str(),
+                                            static_cast<gssize>(script->size()), nullptr, nullptr, nullptr, nullptr,
+                                            nullptr);
 }
 
 std::vector<std::string> file_paths(GtkSelectionData* selection)

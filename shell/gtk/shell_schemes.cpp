@@ -19,7 +19,9 @@ HeaderList request_headers(WebKitURISchemeRequest* request)
     if (SoupMessageHeaders* soup = webkit_uri_scheme_request_get_http_headers(request))
         soup_message_headers_foreach(
             soup,
-            [](const char* name, const char* value, gpointer out) { static_cast<HeaderList*>(out)->emplace_back(name, value); },
+            [](const char* name, const char* value, gpointer out) {
+                static_cast<HeaderList*>(out)->emplace_back(name, value);
+            },
             &headers);
     return headers;
 }

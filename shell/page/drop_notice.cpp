@@ -27,13 +27,11 @@ PageEvent drop_page_event(const DropNotice& notice)
     case DropNotice::Kind::entered:
         return {"shell://drag-enter",
                 "{\"paths\":" + paths_json(notice.paths) + ",\"position\":" + position_json(notice.position) + "}"};
-    case DropNotice::Kind::over:
-        return {"shell://drag-over", "{\"position\":" + position_json(notice.position) + "}"};
+    case DropNotice::Kind::over: return {"shell://drag-over", "{\"position\":" + position_json(notice.position) + "}"};
     case DropNotice::Kind::dropped:
         return {"shell://drag-drop",
                 "{\"paths\":" + paths_json(notice.paths) + ",\"position\":" + position_json(notice.position) + "}"};
-    case DropNotice::Kind::left:
-        break;
+    case DropNotice::Kind::left: break;
     }
     return {"shell://drag-leave", "null"};
 }

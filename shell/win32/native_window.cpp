@@ -150,7 +150,8 @@ base::Result<void> NativeWindow::register_class()
     window_class.hIcon = nullptr;
     window_class.hIconSm = nullptr;
     if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-        return base::make_error("could not register the window class: " + describe_error(static_cast<long>(GetLastError())));
+        return base::make_error("could not register the window class: " +
+                                describe_error(static_cast<long>(GetLastError())));
     return {};
 }
 
@@ -223,15 +224,13 @@ base::Result<std::unique_ptr<NativeWindow>> NativeWindow::create(const WindowSet
 LRESULT CALLBACK NativeWindow::procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
     return forward_to_owner<NativeWindow, &NativeWindow::hwnd_, &NativeWindow::on_message>(hwnd, message, wparam,
-                                                                                          lparam);
+                                                                                           lparam);
 }
 
 LRESULT NativeWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam)
 {
     switch (message) {
-    case WM_GETMINMAXINFO:
-        limit_size(*reinterpret_cast<MINMAXINFO*>(lparam));
-        return 0;
+    case WM_GETMINMAXINFO: limit_size(*reinterpret_cast<MINMAXINFO*>(lparam)); return 0;
     case WM_DPICHANGED: {
         // The window moved to a display of another scale: take the size the system suggests for it.
         const RECT& suggested = *reinterpret_cast<const RECT*>(lparam);
@@ -266,8 +265,7 @@ LRESULT NativeWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam)
         backend_.window_destroyed(this);
         return DefWindowProcW(hwnd, message, wparam, lparam);
     }
-    default:
-        return DefWindowProcW(hwnd_, message, wparam, lparam);
+    default: return DefWindowProcW(hwnd_, message, wparam, lparam);
     }
 }
 

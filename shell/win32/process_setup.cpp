@@ -50,8 +50,8 @@ base::Result<void> enter_single_threaded_apartment()
 base::Result<void> become_per_monitor_dpi_aware()
 {
     // Windows 10 version 1703 and later.
-    if (auto set_context = loaded_function<decltype(&SetProcessDpiAwarenessContext)>(
-            L"user32.dll", "SetProcessDpiAwarenessContext")) {
+    if (auto set_context =
+            loaded_function<decltype(&SetProcessDpiAwarenessContext)>(L"user32.dll", "SetProcessDpiAwarenessContext")) {
         if (set_context(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2))
             return {};
         if (GetLastError() == ERROR_ACCESS_DENIED)
@@ -59,8 +59,8 @@ base::Result<void> become_per_monitor_dpi_aware()
         // Systems that know the function but not the v2 context fall through to per-monitor v1.
     }
     // Windows 8.1 and later.
-    if (auto set_awareness = system_function<decltype(&SetProcessDpiAwareness)>(L"shcore.dll",
-                                                                                "SetProcessDpiAwareness")) {
+    if (auto set_awareness =
+            system_function<decltype(&SetProcessDpiAwareness)>(L"shcore.dll", "SetProcessDpiAwareness")) {
         const HRESULT result = set_awareness(PROCESS_PER_MONITOR_DPI_AWARE);
         if (SUCCEEDED(result) || result == E_ACCESSDENIED)
             return {};

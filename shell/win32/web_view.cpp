@@ -32,7 +32,6 @@ base::Result<void> check(HRESULT result, std::string_view what)
     return {};
 }
 
-
 } // namespace
 
 WebView::WebView(const WebViewLoader& loader, HWND parent, const App& app, const WindowSettings& settings)
@@ -176,7 +175,7 @@ base::Result<void> WebView::set_colour_scheme(Theme scheme)
     if (auto got = check(with_profile->get_Profile(profile.put()), "the web view's profile could not be read"); !got)
         return got;
     return check(profile->put_PreferredColorScheme(scheme == Theme::dark ? COREWEBVIEW2_PREFERRED_COLOR_SCHEME_DARK
-                                                                          : COREWEBVIEW2_PREFERRED_COLOR_SCHEME_LIGHT),
+                                                                         : COREWEBVIEW2_PREFERRED_COLOR_SCHEME_LIGHT),
                  "the preferred colour scheme could not be set");
 }
 
@@ -189,21 +188,11 @@ base::Result<void> WebView::apply(const WebViewSetting& setting)
     HRESULT result = S_OK;
     // Settings of later interfaces are left alone on a runtime that has not got them.
     switch (setting.kind) {
-    case Kind::status_bar:
-        result = settings_->put_IsStatusBarEnabled(on);
-        break;
-    case Kind::default_context_menus:
-        result = settings_->put_AreDefaultContextMenusEnabled(on);
-        break;
-    case Kind::zoom_control:
-        result = settings_->put_IsZoomControlEnabled(on);
-        break;
-    case Kind::developer_tools:
-        result = settings_->put_AreDevToolsEnabled(on);
-        break;
-    case Kind::scripts:
-        result = settings_->put_IsScriptEnabled(on);
-        break;
+    case Kind::status_bar: result = settings_->put_IsStatusBarEnabled(on); break;
+    case Kind::default_context_menus: result = settings_->put_AreDefaultContextMenusEnabled(on); break;
+    case Kind::zoom_control: result = settings_->put_IsZoomControlEnabled(on); break;
+    case Kind::developer_tools: result = settings_->put_AreDevToolsEnabled(on); break;
+    case Kind::scripts: result = settings_->put_IsScriptEnabled(on); break;
     case Kind::user_agent:
         if (auto settings2 = settings_.as<ICoreWebView2Settings2>(IID_ICoreWebView2Settings2))
             result = settings2->put_UserAgent(to_utf16(setting.text).c_str());
@@ -227,11 +216,13 @@ base::Result<void> WebView::apply(const WebViewSetting& setting)
 #endif
         break;
     }
-    return check(result, "the web view's setting \"" + std::string(setting_name(setting.kind)) + "\" could not be applied");
+    return check(result,
+                 "the web view's setting \"" + std::string(setting_name(setting.kind)) + "\" could not be applied");
 }
 
 template <class Handler, class Source, class Args>
-base::Result<void> WebView::follow(Source& source, HRESULT (STDMETHODCALLTYPE Source::*add)(Handler*, EventRegistrationToken*),
+base::Result<void> WebView::follow(Source& source,
+                                   HRESULT (STDMETHODCALLTYPE Source::*add)(Handler*, EventRegistrationToken*),
                                    const IID& handler_id, HRESULT (WebView::*on_event)(Args*), std::string_view what)
 {
     // The handler acts only while the web view is alive; close() ends the events before it goes.
@@ -332,7 +323,8 @@ base::Result<void> WebView::focus()
 {
     if (!controller_)
         return base::make_error("the window was closed");
-    return check(controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC), "the web view could not take the focus");
+    return check(controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC),
+                 "the web view could not take the focus");
 }
 
 base::Result<void> WebView::take_file_drops()
@@ -431,9 +423,7 @@ HRESULT WebView::on_web_resource_requested(ICoreWebView2WebResourceRequestedEven
         if (auto asked = host_request(request.get()))
             answer = answer_bridge_request(app_.bridge(), *asked, {source(), label_, label_});
         break;
-    case ShellHost::asset:
-        answer = answer_asset_request(*app_.context().assets, address);
-        break;
+    case ShellHost::asset: answer = answer_asset_request(*app_.context().assets, address); break;
     }
     // Every request to the shell's hosts is answered here; none reaches the network.
     if (auto response = runtime_response(environment_.get(), answer.value_or(refused_response())))
@@ -446,10 +436,10 @@ void WebView::run_script(const std::string& script)
     if (!web_view_)
         return;
     const std::wstring text = to_utf16(script);
-    web_view_->ExecuteScript(text.c_str(), make_handler<ICoreWebView2ExecuteScriptCompletedHandler>(
-                                              IID_ICoreWebView2ExecuteScriptCompletedHandler,
-                                              [](HRESULT, LPCWSTR) { return S_OK; })
-                                              .get());
+    web_view_->ExecuteScript(text.c_str(),
+                             make_handler<ICoreWebView2ExecuteScriptCompletedHandler>(
+                                 IID_ICoreWebView2ExecuteScriptCompletedHandler, [](HRESULT, LPCWSTR) { return S_OK; })
+                                 .get());
 }
 
 std::string WebView::source() const
@@ -539,8 +529,7 @@ LRESULT WebView::on_host_message(UINT message, WPARAM wparam, LPARAM lparam)
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         return DefWindowProcW(hwnd, message, wparam, lparam);
     }
-    default:
-        break;
+    default: break;
     }
     return DefWindowProcW(host_, message, wparam, lparam);
 }

@@ -66,7 +66,8 @@ private:
     // Follows one of the runtime's events through its add_ method: `on_event` gets the event's
     // arguments while the web view is alive.
     template <class Handler, class Source, class Args>
-    base::Result<void> follow(Source& source, HRESULT (STDMETHODCALLTYPE Source::*add)(Handler*, EventRegistrationToken*),
+    base::Result<void> follow(Source& source,
+                              HRESULT (STDMETHODCALLTYPE Source::*add)(Handler*, EventRegistrationToken*),
                               const IID& handler_id, HRESULT (WebView::*on_event)(Args*), std::string_view what);
 
     HRESULT on_window_close_requested(IUnknown* args);

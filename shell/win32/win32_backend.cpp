@@ -124,8 +124,8 @@ base::Result<void> Win32Backend::create_window(const WindowSettings& settings, c
     if (options_.web_view) {
         // The window is the backend's only once its web view exists. Should it be closed while the
         // creation waits for the runtime, it goes without ending the loop, and the creation fails.
-        WebView& web_view = (*window)->attach_web_view(
-            std::make_unique<WebView>(loader_, (*window)->handle(), app, settings));
+        WebView& web_view =
+            (*window)->attach_web_view(std::make_unique<WebView>(loader_, (*window)->handle(), app, settings));
         const WebViewSources sources{
             .address = address->href(),
             .bridge_key = app.bridge().key().text(),

@@ -19,7 +19,8 @@ std::vector<std::string> allow_rules(std::initializer_list<const char*> commands
     std::vector<std::string> out;
     for (std::string command : commands) {
         for (char& c : command)
-            if (c == '_') c = '-';
+            if (c == '_')
+                c = '-';
         out.push_back("allow-" + command);
     }
     return out;
@@ -33,8 +34,8 @@ TEST_F(Catalogue, ServicesInKeyOrderWithTheirCommandCounts)
         std::size_t defaults;
     };
     const Count counts[] = {
-        {"core", 0, 9},          {"core:app", 15, 8},  {"core:event", 4, 4},     {"core:image", 5, 5},
-        {"core:menu", 22, 22},   {"core:path", 8, 8},  {"core:resources", 1, 1}, {"core:tray", 12, 12},
+        {"core", 0, 9},          {"core:app", 15, 8},     {"core:event", 4, 4},     {"core:image", 5, 5},
+        {"core:menu", 22, 22},   {"core:path", 8, 8},     {"core:resources", 1, 1}, {"core:tray", 12, 12},
         {"core:webview", 18, 4}, {"core:window", 78, 28},
     };
     ASSERT_EQ(table.services.size(), std::size(counts));
@@ -62,7 +63,8 @@ TEST_F(Catalogue, EveryCommandHasAnAllowAndADenyRuleNamedAfterIt)
             EXPECT_TRUE((allow ? rule.deny_commands : rule.allow_commands).empty()) << identifier;
             std::string dashed = commands[0];
             for (char& c : dashed)
-                if (c == '_') c = '-';
+                if (c == '_')
+                    c = '-';
             EXPECT_EQ(identifier, (allow ? "allow-" : "deny-") + dashed);
             const std::string twin = (allow ? "deny-" : "allow-") + dashed;
             EXPECT_TRUE(permissions.rules.contains(twin)) << key << " lacks " << twin;
@@ -74,7 +76,8 @@ TEST_F(Catalogue, EveryCommandHasAnAllowAndADenyRuleNamedAfterIt)
         ASSERT_TRUE(permissions.default_group.has_value()) << key;
         EXPECT_EQ(permissions.default_group->identifier, "default");
         EXPECT_EQ(permissions.default_group->description, "");
-        if (key == "core") continue;
+        if (key == "core")
+            continue;
         for (const auto& member : permissions.default_group->members)
             EXPECT_TRUE(member.starts_with("allow-") && permissions.rules.contains(member)) << key << " " << member;
     }

@@ -54,8 +54,8 @@ TEST_F(Context, BothAddressesAreTheDashboardOriginWithTheRootPath)
     ASSERT_TRUE(hook_address.ok());
     EXPECT_EQ(hook_address->href(), frontend->href());
 
-    EXPECT_FALSE(build.runner || build.dev_start_command || build.build_start_command ||
-                 build.package_start_command || build.features);
+    EXPECT_FALSE(build.runner || build.dev_start_command || build.build_start_command || build.package_start_command ||
+                 build.features);
     EXPECT_FALSE(build.prune_commands);
     EXPECT_TRUE(build.extra_watch_folders.empty());
 }
@@ -83,9 +83,8 @@ TEST_F(Context, PackagingSection)
     EXPECT_TRUE(bundle.active);
     EXPECT_TRUE(std::holds_alternative<shell::AllTargets>(bundle.targets));
     EXPECT_FALSE(bundle.updater_artifacts);
-    EXPECT_EQ(bundle.icons, (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png",
-                                                      "icons/128x128@2x.png", "icons/icon.icns",
-                                                      "icons/icon.ico"}));
+    EXPECT_EQ(bundle.icons, (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
+                                                      "icons/icon.icns", "icons/icon.ico"}));
     EXPECT_FALSE(bundle.publisher || bundle.homepage || bundle.copyright || bundle.category);
 
     const auto* mode = std::get_if<shell::RuntimeDownloadBootstrapper>(&bundle.windows.webview_runtime_mode);

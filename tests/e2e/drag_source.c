@@ -29,8 +29,8 @@ static void say(const char* format, ...)
     fflush(stdout);
 }
 
-static void on_data_get(GtkWidget* widget, GdkDragContext* context, GtkSelectionData* selection, guint info,
-                        guint time, gpointer data)
+static void on_data_get(GtkWidget* widget, GdkDragContext* context, GtkSelectionData* selection, guint info, guint time,
+                        gpointer data)
 {
     (void)widget, (void)context, (void)info, (void)time, (void)data;
     char* asked = gdk_atom_name(gtk_selection_data_get_target(selection));

@@ -106,8 +106,8 @@ int capture_window(Display* display, Window window, const char* path)
         return fail("the window is off the screen");
     int width = right - x;
     int height = bottom - y;
-    XImage* image = XGetImage(display, root, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                              AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display, root, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image)
         return fail("the screen's pixels could not be read");
 
@@ -154,7 +154,8 @@ int print_clipboard(Display* display)
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
     if (XGetWindowProperty(display, requestor, property, 0, 1L << 24, True, AnyPropertyType, &type, &format, &items,
-                           &after, &data) != Success || !data)
+                           &after, &data) != Success ||
+        !data)
         return fail("the clipboard's text could not be read");
     std::fwrite(data, 1, items, stdout);
     XFree(data);
@@ -175,8 +176,8 @@ int main(int argc, char** argv)
 {
     std::string command = argc > 1 ? argv[1] : "";
     Window window = 0;
-    bool usable = (command == "close" && argc == 3) || (command == "capture" && argc == 4)
-                  || (command == "clipboard" && argc == 2);
+    bool usable = (command == "close" && argc == 3) || (command == "capture" && argc == 4) ||
+                  (command == "clipboard" && argc == 2);
     if (!usable || (command != "clipboard" && !parse_window(argv[2], window))) {
         std::fprintf(stderr, "usage: %s close WINDOW | capture WINDOW FILE | clipboard\n", argv[0]);
         return 2;

@@ -22,7 +22,8 @@ namespace {
 base::Url must_parse(const char* text)
 {
     auto url = base::parse_url(text);
-    if (!url) fail("a fixed base does not parse", text, url.error().text);
+    if (!url)
+        fail("a fixed base does not parse", text, url.error().text);
     return *url;
 }
 
@@ -30,7 +31,8 @@ void check(std::string_view input, const base::Url* base)
 {
     const auto url = base::parse_url(input, base);
     if (!url) {
-        if (url.error().text.empty()) fail("an error without text", input, "");
+        if (url.error().text.empty())
+            fail("an error without text", input, "");
         return;
     }
     const std::string href = url->href();
@@ -39,9 +41,12 @@ void check(std::string_view input, const base::Url* base)
                               url->port() + url->pathname() + url->search() + url->hash() + url->origin();
     (void)parts;
     const auto again = base::parse_url(href);
-    if (!again) fail("href does not parse again", input, href + " -> " + again.error().text);
-    if (again->href() != href) fail("href changes when parsed again", input, href + " -> " + again->href());
-    if (!(*again == *url)) fail("href parses to a different URL", input, href);
+    if (!again)
+        fail("href does not parse again", input, href + " -> " + again.error().text);
+    if (again->href() != href)
+        fail("href changes when parsed again", input, href + " -> " + again->href());
+    if (!(*again == *url))
+        fail("href parses to a different URL", input, href);
 }
 
 } // namespace

@@ -33,29 +33,34 @@ constexpr std::array<PngFile, 8> kPngFiles = {{
     {"256x256.png", 256},
 }};
 
-Bytes icon_file(const std::string& name) {
-    return read_file(kIconsDir + "/" + name);
-}
+Bytes icon_file(const std::string& name) { return read_file(kIconsDir + "/" + name); }
 
-std::uint32_t little_endian(const Bytes& bytes, std::size_t at, std::size_t count) {
+std::uint32_t little_endian(const Bytes& bytes, std::size_t at, std::size_t count)
+{
     std::uint32_t value = 0;
-    for (std::size_t i = count; i-- > 0;) value = (value << 8) | bytes.at(at + i);
+    for (std::size_t i = count; i-- > 0;)
+        value = (value << 8) | bytes.at(at + i);
     return value;
 }
 
-std::uint32_t big_endian32(const Bytes& bytes, std::size_t at) {
+std::uint32_t big_endian32(const Bytes& bytes, std::size_t at)
+{
     std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | bytes.at(at + i);
+    for (std::size_t i = 0; i < 4; ++i)
+        value = (value << 8) | bytes.at(at + i);
     return value;
 }
 
-Bytes slice(const Bytes& bytes, std::size_t at, std::size_t length) {
-    if (at > bytes.size() || length > bytes.size() - at) return {};
+Bytes slice(const Bytes& bytes, std::size_t at, std::size_t length)
+{
+    if (at > bytes.size() || length > bytes.size() - at)
+        return {};
     return {bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + length)};
 }
 
 // The format and content rules every icon PNG keeps, whatever file it sits in.
-void expect_icon_png(const Bytes& png, std::uint32_t size) {
+void expect_icon_png(const Bytes& png, std::uint32_t size)
+{
     const auto image = decode_png(png);
     EXPECT_EQ(image.width, size);
     EXPECT_EQ(image.height, size);
@@ -67,7 +72,8 @@ void expect_icon_png(const Bytes& png, std::uint32_t size) {
     ASSERT_GE(image.chunks.size(), 3u);
     EXPECT_EQ(image.chunks.front(), "IHDR");
     EXPECT_EQ(image.chunks.back(), "IEND");
-    for (std::size_t i = 1; i + 1 < image.chunks.size(); ++i) EXPECT_EQ(image.chunks[i], "IDAT") << "chunk " << i;
+    for (std::size_t i = 1; i + 1 < image.chunks.size(); ++i)
+        EXPECT_EQ(image.chunks[i], "IDAT") << "chunk " << i;
 
     ASSERT_EQ(image.rgba.size(), std::size_t{size} * size * 4);
     bool has_mark = false;
@@ -87,17 +93,23 @@ void expect_icon_png(const Bytes& png, std::uint32_t size) {
     }
 }
 
-TEST(IconFiles, EveryPngIsOpaqueRgbaOfItsNamedSizeWithWhiteCorners) {
+TEST(IconFiles, EveryPngIsOpaqueRgbaOfItsNamedSizeWithWhiteCorners)
+{
     for (const auto& file : kPngFiles) {
         SCOPED_TRACE(file.name);
         expect_icon_png(icon_file(file.name), file.size);
     }
 }
 
-TEST(IconFiles, IcoDirectoryHoldsCopiesOfThePngsInOrder) {
+TEST(IconFiles, IcoDirectoryHoldsCopiesOfThePngsInOrder)
+{
     constexpr std::array<std::pair<std::uint32_t, const char*>, 6> kEntries = {{
-        {32, "32x32.png"}, {16, "16x16.png"}, {24, "24x24.png"},
-        {48, "48x48.png"}, {64, "64x64.png"}, {256, "256x256.png"},
+        {32, "32x32.png"},
+        {16, "16x16.png"},
+        {24, "24x24.png"},
+        {48, "48x48.png"},
+        {64, "64x64.png"},
+        {256, "256x256.png"},
     }};
     const Bytes ico = icon_file("icon.ico");
     ASSERT_GE(ico.size(), 6 + 16 * kEntries.size());
@@ -126,11 +138,12 @@ TEST(IconFiles, IcoDirectoryHoldsCopiesOfThePngsInOrder) {
     EXPECT_EQ(ico.size(), expected_offset) << "bytes after the last image";
 }
 
-TEST(IconFiles, IcnsHoldsPngImagesAt128And256And512) {
+TEST(IconFiles, IcnsHoldsPngImagesAt128And256And512)
+{
     struct Element {
         const char* type;
         std::uint32_t size;
-        const char* same_as;  // the committed PNG it must equal, if any
+        const char* same_as; // the committed PNG it must equal, if any
     };
     constexpr std::array<Element, 3> kElements = {{
         {"ic07", 128, "128x128.png"},
@@ -162,15 +175,16 @@ TEST(IconFiles, IcnsHoldsPngImagesAt128And256And512) {
     EXPECT_EQ(at, icns.size()) << "bytes after the last element";
 }
 
-TEST(IconFiles, CompiledInWindowIconEqualsThe32PixelPng) {
+TEST(IconFiles, CompiledInWindowIconEqualsThe32PixelPng)
+{
     static constexpr std::uint8_t pixels[4096] = {
 #include KORVELLE_WINDOW_ICON_INC
     };
     const auto image = decode_png(icon_file("32x32.png"));
     ASSERT_EQ(image.rgba.size(), sizeof pixels);
     const auto mismatch = std::mismatch(std::begin(pixels), std::end(pixels), image.rgba.begin());
-    EXPECT_EQ(mismatch.first, std::end(pixels))
-        << "first difference at byte " << (mismatch.first - std::begin(pixels)) << ": regenerate with icons/generate.py";
+    EXPECT_EQ(mismatch.first, std::end(pixels)) << "first difference at byte " << (mismatch.first - std::begin(pixels))
+                                                << ": regenerate with icons/generate.py";
 }
 
-}  // namespace
+} // namespace

@@ -14,8 +14,8 @@ struct PngImage {
     std::uint8_t bit_depth = 0;
     std::uint8_t colour_type = 0;
     std::uint8_t interlace = 0;
-    std::vector<std::uint8_t> rgba;   // width * height * 4 bytes, rows top down
-    std::vector<std::string> chunks;  // chunk type names in file order, e.g. "IHDR", "IDAT", "IEND"
+    std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, rows top down
+    std::vector<std::string> chunks; // chunk type names in file order, e.g. "IHDR", "IDAT", "IEND"
 };
 
 // Reads a whole PNG file. Throws std::runtime_error when the signature, a chunk's length or
@@ -27,4 +27,4 @@ PngImage decode_png(std::span<const std::uint8_t> bytes);
 // The whole file as bytes; throws std::runtime_error when it cannot be read.
 std::vector<std::uint8_t> read_file(const std::string& path);
 
-}  // namespace test_support
+} // namespace test_support

@@ -166,7 +166,7 @@ private:
     std::size_t start_;
 };
 
-}  // namespace
+} // namespace
 
 PeFile read_pe(std::span<const std::uint8_t> bytes)
 {
@@ -200,7 +200,7 @@ PeFile read_pe(std::span<const std::uint8_t> bytes)
     for (std::size_t i = 0; i < section_count; ++i) {
         const std::size_t at = optional + optional_size + i * 40;
         Section section{file.u32(at + 12), file.u32(at + 8), file.u32(at + 16), file.u32(at + 20)};
-        file.range(section.raw_offset, section.raw_size);  // the raw data lies within the file
+        file.range(section.raw_offset, section.raw_size); // the raw data lies within the file
         sections.push_back(section);
     }
     const Image image(file, std::move(sections));
@@ -250,7 +250,7 @@ VersionNode version_node(const Reader& data, std::size_t start, std::size_t end)
     return node;
 }
 
-}  // namespace
+} // namespace
 
 VersionNode read_version_info(std::span<const std::uint8_t> bytes)
 {
@@ -261,4 +261,4 @@ VersionNode read_version_info(std::span<const std::uint8_t> bytes)
     return root;
 }
 
-}  // namespace test_support
+} // namespace test_support

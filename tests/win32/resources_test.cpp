@@ -62,10 +62,10 @@ std::string lower(std::string text)
 TEST(WindowsExecutable, IsA64BitWindowedProgramThatNeedsNoToolchainRuntime)
 {
     const PeFile& exe = korvelle_exe();
-    EXPECT_EQ(exe.machine, 0x8664);        // x86-64
-    EXPECT_EQ(exe.optional_magic, 0x20B);  // PE32+
-    EXPECT_EQ(exe.subsystem, 2);           // Windows GUI: no console
-    EXPECT_EQ(exe.stack_reserve, 1024u * 1024u);  // the main thread's stack: 1 MiB, not MinGW's 2 MiB
+    EXPECT_EQ(exe.machine, 0x8664);              // x86-64
+    EXPECT_EQ(exe.optional_magic, 0x20B);        // PE32+
+    EXPECT_EQ(exe.subsystem, 2);                 // Windows GUI: no console
+    EXPECT_EQ(exe.stack_reserve, 1024u * 1024u); // the main thread's stack: 1 MiB, not MinGW's 2 MiB
     ASSERT_FALSE(exe.imported_dlls.empty());
     for (const auto& dll : exe.imported_dlls) {
         const std::string name = lower(dll);
@@ -102,8 +102,8 @@ TEST(WindowsExecutable, IconGroupListsTheSixPngImagesOfIconIco)
 {
     const Bytes& group = resource(rt_group_icon, 32512).data;
     ASSERT_EQ(group.size(), 6 + 14 * icon_sizes.size());
-    EXPECT_EQ(little_endian(group, 0, 2), 0u);  // reserved
-    EXPECT_EQ(little_endian(group, 2, 2), 1u);  // icons, not cursors
+    EXPECT_EQ(little_endian(group, 0, 2), 0u); // reserved
+    EXPECT_EQ(little_endian(group, 2, 2), 1u); // icons, not cursors
     EXPECT_EQ(little_endian(group, 4, 2), icon_sizes.size());
 
     const Bytes window_icon = [] {
@@ -121,12 +121,12 @@ TEST(WindowsExecutable, IconGroupListsTheSixPngImagesOfIconIco)
         SCOPED_TRACE("image " + std::to_string(i + 1) + ", " + std::to_string(icon_sizes[i]) + " px");
         const std::uint32_t size = icon_sizes[i];
         const std::size_t entry = 6 + 14 * i;
-        EXPECT_EQ(group[entry], size % 256);      // width; 256 is stored as 0
-        EXPECT_EQ(group[entry + 1], size % 256);  // height
-        EXPECT_EQ(group[entry + 2], 0);           // colour count
-        EXPECT_EQ(group[entry + 3], 0);           // reserved
-        EXPECT_EQ(little_endian(group, entry + 4, 2), 1u);   // planes
-        EXPECT_EQ(little_endian(group, entry + 6, 2), 32u);  // bits per pixel
+        EXPECT_EQ(group[entry], size % 256);                // width; 256 is stored as 0
+        EXPECT_EQ(group[entry + 1], size % 256);            // height
+        EXPECT_EQ(group[entry + 2], 0);                     // colour count
+        EXPECT_EQ(group[entry + 3], 0);                     // reserved
+        EXPECT_EQ(little_endian(group, entry + 4, 2), 1u);  // planes
+        EXPECT_EQ(little_endian(group, entry + 6, 2), 32u); // bits per pixel
         EXPECT_EQ(little_endian(group, entry + 12, 2), i + 1);
 
         const Bytes& png = resource(rt_icon, static_cast<std::uint16_t>(i + 1)).data;
@@ -134,7 +134,7 @@ TEST(WindowsExecutable, IconGroupListsTheSixPngImagesOfIconIco)
         EXPECT_EQ(png, test_support::read_file(std::string(KORVELLE_ICONS_DIR) + "/" + std::to_string(size) + "x" +
                                                std::to_string(size) + ".png"));
 
-        const auto image = test_support::decode_png(png);  // 8-bit RGBA only, not interlaced
+        const auto image = test_support::decode_png(png); // 8-bit RGBA only, not interlaced
         EXPECT_EQ(image.width, size);
         EXPECT_EQ(image.height, size);
         ASSERT_GE(image.chunks.size(), 3u);
@@ -146,8 +146,8 @@ TEST(WindowsExecutable, IconGroupListsTheSixPngImagesOfIconIco)
         for (std::size_t pixel = 3; pixel < image.rgba.size(); pixel += 4)
             opaque = opaque && image.rgba[pixel] == 255;
         EXPECT_TRUE(opaque);
-        for (std::size_t corner : {std::size_t{0}, std::size_t{size - 1}, std::size_t{size} * (size - 1),
-                                   std::size_t{size} * size - 1}) {
+        for (std::size_t corner :
+             {std::size_t{0}, std::size_t{size - 1}, std::size_t{size} * (size - 1), std::size_t{size} * size - 1}) {
             const Bytes rgba(image.rgba.begin() + static_cast<std::ptrdiff_t>(corner * 4),
                              image.rgba.begin() + static_cast<std::ptrdiff_t>(corner * 4 + 4));
             EXPECT_EQ(rgba, (Bytes{255, 255, 255, 255})) << "corner pixel " << corner;
@@ -173,18 +173,18 @@ TEST(WindowsExecutable, VersionInformationNamesKorvelle011)
     EXPECT_EQ(root.type, 0);
     ASSERT_EQ(root.value.size(), 52u);
     const Bytes& fixed = root.value;
-    EXPECT_EQ(little_endian(fixed, 0, 4), 0xFEEF04BDu);   // signature
-    EXPECT_EQ(little_endian(fixed, 4, 4), 0x00010000u);   // structure version 1.0
-    EXPECT_EQ(little_endian(fixed, 8, 4), 0x00000001u);   // file version 0.1
-    EXPECT_EQ(little_endian(fixed, 12, 4), 0x00010000u);  //              .1.0
-    EXPECT_EQ(little_endian(fixed, 16, 4), 0x00000001u);  // product version 0.1
-    EXPECT_EQ(little_endian(fixed, 20, 4), 0x00010000u);  //                 .1.0
-    EXPECT_EQ(little_endian(fixed, 24, 4), 0x3Fu);        // flags mask
-    EXPECT_EQ(little_endian(fixed, 28, 4), 0u);           // flags
-    EXPECT_EQ(little_endian(fixed, 32, 4), 0x00040004u);  // VOS_NT_WINDOWS32
-    EXPECT_EQ(little_endian(fixed, 36, 4), 1u);           // VFT_APP
-    EXPECT_EQ(little_endian(fixed, 40, 4), 0u);           // subtype
-    EXPECT_EQ(little_endian(fixed, 44, 4), 0u);           // date
+    EXPECT_EQ(little_endian(fixed, 0, 4), 0xFEEF04BDu);  // signature
+    EXPECT_EQ(little_endian(fixed, 4, 4), 0x00010000u);  // structure version 1.0
+    EXPECT_EQ(little_endian(fixed, 8, 4), 0x00000001u);  // file version 0.1
+    EXPECT_EQ(little_endian(fixed, 12, 4), 0x00010000u); //              .1.0
+    EXPECT_EQ(little_endian(fixed, 16, 4), 0x00000001u); // product version 0.1
+    EXPECT_EQ(little_endian(fixed, 20, 4), 0x00010000u); //                 .1.0
+    EXPECT_EQ(little_endian(fixed, 24, 4), 0x3Fu);       // flags mask
+    EXPECT_EQ(little_endian(fixed, 28, 4), 0u);          // flags
+    EXPECT_EQ(little_endian(fixed, 32, 4), 0x00040004u); // VOS_NT_WINDOWS32
+    EXPECT_EQ(little_endian(fixed, 36, 4), 1u);          // VFT_APP
+    EXPECT_EQ(little_endian(fixed, 40, 4), 0u);          // subtype
+    EXPECT_EQ(little_endian(fixed, 44, 4), 0u);          // date
     EXPECT_EQ(little_endian(fixed, 48, 4), 0u);
 
     ASSERT_EQ(root.children.size(), 2u);
@@ -195,12 +195,9 @@ TEST(WindowsExecutable, VersionInformationNamesKorvelle011)
     EXPECT_EQ(table.key, u"000004b0");
 
     const std::vector<std::pair<std::u16string, std::u16string>> expected = {
-        {u"CompanyName", u"Korvelle"},
-        {u"FileDescription", u"Korvelle"},
-        {u"FileVersion", u"0.1.1"},
-        {u"LegalCopyright", u"Copyright \u00A9 2026 Korvelle"},
-        {u"ProductName", u"Korvelle"},
-        {u"ProductVersion", u"0.1.1"},
+        {u"CompanyName", u"Korvelle"}, {u"FileDescription", u"Korvelle"},
+        {u"FileVersion", u"0.1.1"},    {u"LegalCopyright", u"Copyright \u00A9 2026 Korvelle"},
+        {u"ProductName", u"Korvelle"}, {u"ProductVersion", u"0.1.1"},
     };
     ASSERT_EQ(table.children.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -219,26 +216,25 @@ TEST(WindowsExecutable, VersionInformationNamesKorvelle011)
     const VersionNode& translation = variables.children[0];
     EXPECT_EQ(translation.key, u"Translation");
     EXPECT_EQ(translation.type, 0);
-    EXPECT_EQ(translation.value, (Bytes{0x00, 0x00, 0xB0, 0x04}));  // language 0, code page 1200
+    EXPECT_EQ(translation.value, (Bytes{0x00, 0x00, 0xB0, 0x04})); // language 0, code page 1200
 }
 
 TEST(WindowsExecutable, ManifestBindsCommonControls6WordForWord)
 {
-    const std::string expected =
-        " <assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\">"
-        "  <dependency>"
-        "  <dependentAssembly>"
-        "  <assemblyIdentity"
-        "  type=\"win32\""
-        "  name=\"Microsoft.Windows.Common-Controls\""
-        "  version=\"6.0.0.0\""
-        "  processorArchitecture=\"*\""
-        "  publicKeyToken=\"6595b64144ccf1df\""
-        "  language=\"*\""
-        "  />"
-        "  </dependentAssembly>"
-        "  </dependency>"
-        "  </assembly> ";
+    const std::string expected = " <assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\">"
+                                 "  <dependency>"
+                                 "  <dependentAssembly>"
+                                 "  <assemblyIdentity"
+                                 "  type=\"win32\""
+                                 "  name=\"Microsoft.Windows.Common-Controls\""
+                                 "  version=\"6.0.0.0\""
+                                 "  processorArchitecture=\"*\""
+                                 "  publicKeyToken=\"6595b64144ccf1df\""
+                                 "  language=\"*\""
+                                 "  />"
+                                 "  </dependentAssembly>"
+                                 "  </dependency>"
+                                 "  </assembly> ";
     ASSERT_EQ(expected.size(), 334u);
     const Bytes& manifest = resource(rt_manifest, 1).data;
     EXPECT_EQ(std::string(manifest.begin(), manifest.end()), expected);
@@ -255,4 +251,4 @@ TEST(PeReader, RejectsTruncatedAndForeignFiles)
     EXPECT_THROW(test_support::read_pe(png), std::runtime_error);
 }
 
-}  // namespace
+} // namespace

@@ -8,7 +8,8 @@ namespace {
 
 bool origin_matches(const GrantOrigin& grant, const RequestOrigin& request)
 {
-    if (std::holds_alternative<LocalOrigin>(grant)) return std::holds_alternative<LocalOrigin>(request);
+    if (std::holds_alternative<LocalOrigin>(grant))
+        return std::holds_alternative<LocalOrigin>(request);
     const auto* remote = std::get_if<RemoteUrl>(&request);
     return remote && std::get<RemoteUrlPattern>(grant).pattern.matches(remote->url);
 }
@@ -33,17 +34,21 @@ std::optional<std::vector<CommandGrant>> lookup_grants(const AccessTable& table,
 {
     if (const auto* denied = grants_for(table.denied, command)) {
         const auto refuses = [&](const CommandGrant& grant) { return origin_matches(grant.origin, origin); };
-        if (std::any_of(denied->begin(), denied->end(), refuses)) return std::nullopt;
+        if (std::any_of(denied->begin(), denied->end(), refuses))
+            return std::nullopt;
     }
     const auto* allowed = grants_for(table.allowed, command);
-    if (!allowed) return std::nullopt;
+    if (!allowed)
+        return std::nullopt;
     std::vector<CommandGrant> out;
     for (const CommandGrant& grant : *allowed) {
-        if (!origin_matches(grant.origin, origin)) continue;
+        if (!origin_matches(grant.origin, origin))
+            continue;
         if (any_matches(grant.webview_patterns, web_view_label) || any_matches(grant.window_patterns, window_label))
             out.push_back(grant);
     }
-    if (out.empty()) return std::nullopt;
+    if (out.empty())
+        return std::nullopt;
     return out;
 }
 

@@ -22,7 +22,7 @@ namespace shell {
 enum class TargetPlatform { windows, macos, linux_desktop, android, ios };
 
 struct PermissionRule {
-    std::string identifier; // e.g. "allow-set-title"
+    std::string identifier;                  // e.g. "allow-set-title"
     std::vector<std::string> allow_commands; // command names within the service, e.g. "set_title"
     std::vector<std::string> deny_commands;
     std::optional<std::string> description;
@@ -46,7 +46,7 @@ struct PermissionGroup {
 
 struct ServicePermissions {
     std::optional<PermissionGroup> default_group;
-    std::map<std::string, PermissionRule> rules; // by identifier
+    std::map<std::string, PermissionRule> rules;   // by identifier
     std::map<std::string, PermissionGroup> groups; // by identifier
     std::optional<JsonText> scope_schema;
 

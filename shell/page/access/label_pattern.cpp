@@ -34,18 +34,23 @@ std::u32string decode(std::string_view bytes)
         } else if (lead >= 0xE0 && lead <= 0xEF) {
             length = 3;
             code_point = lead & 0x0F;
-            if (lead == 0xE0) lower = 0xA0; // no overlong forms
-            if (lead == 0xED) upper = 0x9F; // no surrogates
+            if (lead == 0xE0)
+                lower = 0xA0; // no overlong forms
+            if (lead == 0xED)
+                upper = 0x9F; // no surrogates
         } else if (lead >= 0xF0 && lead <= 0xF4) {
             length = 4;
             code_point = lead & 0x07;
-            if (lead == 0xF0) lower = 0x90;
-            if (lead == 0xF4) upper = 0x8F; // nothing above U+10FFFF
+            if (lead == 0xF0)
+                lower = 0x90;
+            if (lead == 0xF4)
+                upper = 0x8F; // nothing above U+10FFFF
         }
         std::size_t seen = 1;
         for (; seen < length && i + seen < bytes.size(); ++seen) {
             const auto byte = static_cast<std::uint8_t>(bytes[i + seen]);
-            if (byte < lower || byte > upper) break;
+            if (byte < lower || byte > upper)
+                break;
             lower = 0x80;
             upper = 0xBF;
             code_point = (code_point << 6) | (byte & 0x3F);
@@ -66,11 +71,9 @@ std::u32string decode(std::string_view bytes)
 bool LabelPattern::Token::admits(char32_t c) const
 {
     switch (kind) {
-    case Kind::character:
-        return c == character;
+    case Kind::character: return c == character;
     case Kind::any_character:
-    case Kind::any_run:
-        return true;
+    case Kind::any_run: return true;
     case Kind::character_class: {
         const bool member =
             std::any_of(ranges.begin(), ranges.end(), [c](const Range& r) { return r.first <= c && c <= r.last; });
@@ -91,25 +94,31 @@ base::Result<LabelPattern::Token> LabelPattern::compile_class(std::u32string_vie
     }
     // One member character, escaped or not; false when the text ends first.
     const auto member = [&](char32_t& out) {
-        if (at < text.size() && text[at] == '\\') ++at;
-        if (at >= text.size()) return false;
+        if (at < text.size() && text[at] == '\\')
+            ++at;
+        if (at >= text.size())
+            return false;
         out = text[at++];
         return true;
     };
     const base::Error unclosed{"a \"[\" without its \"]\""};
     for (bool first = true;; first = false) {
-        if (at >= text.size()) return unclosed;
+        if (at >= text.size())
+            return unclosed;
         if (text[at] == ']' && !first) {
             ++at;
             return token;
         }
         Range range;
-        if (!member(range.first)) return unclosed;
+        if (!member(range.first))
+            return unclosed;
         range.last = range.first;
         if (at + 1 < text.size() && text[at] == '-' && text[at + 1] != ']') {
             ++at;
-            if (!member(range.last)) return unclosed;
-            if (range.last < range.first) return base::Error{"a range whose ends are reversed"};
+            if (!member(range.last))
+                return unclosed;
+            if (range.last < range.first)
+                return base::Error{"a range whose ends are reversed"};
         }
         token.ranges.push_back(range);
     }
@@ -129,25 +138,24 @@ base::Result<LabelPattern> LabelPattern::compile(std::string_view pattern)
         switch (c) {
         case '*':
             // A run of stars is one star.
-            if (!out.tokens_.empty() && out.tokens_.back().kind == Kind::any_run) continue;
+            if (!out.tokens_.empty() && out.tokens_.back().kind == Kind::any_run)
+                continue;
             token.kind = Kind::any_run;
             break;
-        case '?':
-            token.kind = Kind::any_character;
-            break;
+        case '?': token.kind = Kind::any_character; break;
         case '\\':
-            if (at == text.size()) return fail(base::Error{"it ends in an unescaped \"\\\""});
+            if (at == text.size())
+                return fail(base::Error{"it ends in an unescaped \"\\\""});
             token.character = text[at++];
             break;
         case '[': {
             auto compiled = compile_class(text, at);
-            if (!compiled) return fail(compiled.error());
+            if (!compiled)
+                return fail(compiled.error());
             token = std::move(compiled).value();
             break;
         }
-        default:
-            token.character = c;
-            break;
+        default: token.character = c; break;
         }
         out.tokens_.push_back(std::move(token));
     }
@@ -178,7 +186,8 @@ bool LabelPattern::matches(std::string_view label) const
             return false;
         }
     }
-    while (p < tokens_.size() && tokens_[p].kind == Kind::any_run) ++p;
+    while (p < tokens_.size() && tokens_[p].kind == Kind::any_run)
+        ++p;
     return p == tokens_.size();
 }
 

@@ -44,8 +44,8 @@ private:
     enum class Kind { character, any_character, any_run, character_class };
     struct Token {
         Kind kind = Kind::character;
-        char32_t character = 0;   // Kind::character
-        bool negated = false;     // Kind::character_class
+        char32_t character = 0;    // Kind::character
+        bool negated = false;      // Kind::character_class
         std::vector<Range> ranges; // Kind::character_class; a single member is a range of one
         bool admits(char32_t c) const;
     };

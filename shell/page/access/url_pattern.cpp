@@ -23,7 +23,8 @@ bool ComponentPattern::matches(std::string_view text) const
         switch (part.kind) {
         case PatternPart::Kind::fixed:
             for (std::size_t i = 0; i + part.text.size() <= text.size(); ++i)
-                if (reach[i] && text.compare(i, part.text.size(), part.text) == 0) next[i + part.text.size()] = true;
+                if (reach[i] && text.compare(i, part.text.size(), part.text) == 0)
+                    next[i + part.text.size()] = true;
             break;
         case PatternPart::Kind::wildcard: {
             const auto first = std::find(reach.begin(), reach.end(), true);
@@ -35,10 +36,12 @@ bool ComponentPattern::matches(std::string_view text) const
             bool open = false;
             for (std::size_t i = 0; i <= text.size(); ++i) {
                 if (i > 0) {
-                    if (separator && text[i - 1] == *separator) open = false;
+                    if (separator && text[i - 1] == *separator)
+                        open = false;
                     next[i] = open;
                 }
-                if (reach[i]) open = true;
+                if (reach[i])
+                    open = true;
             }
             break;
         }
@@ -75,17 +78,18 @@ base::Result<std::string> canonical_fixed_text(std::string_view text, Component 
     case Component::hostname:
         for (const char c : text) {
             const auto byte = static_cast<unsigned char>(c);
-            if (byte >= 0x80) return base::Error{"hostname text is ASCII: write other names in their xn-- form"};
+            if (byte >= 0x80)
+                return base::Error{"hostname text is ASCII: write other names in their xn-- form"};
             if (byte <= 0x20 || byte == 0x7F || std::string_view("#%/<>?@\\^|").find(c) != std::string_view::npos)
                 return base::Error{"a hostname cannot hold " + access_detail::quoted(std::string_view(&c, 1))};
             out += base::ascii_lower(c);
         }
         return out;
     case Component::port:
-        if (!std::all_of(text.begin(), text.end(), is_ascii_digit)) return base::Error{"a port holds only digits"};
+        if (!std::all_of(text.begin(), text.end(), is_ascii_digit))
+            return base::Error{"a port holds only digits"};
         return std::string(text);
-    case Component::pathname:
-        return base::percent_encode(text, base::PercentEncodeSet::path);
+    case Component::pathname: return base::percent_encode(text, base::PercentEncodeSet::path);
     }
     return std::string(text);
 }
@@ -93,16 +97,20 @@ base::Result<std::string> canonical_fixed_text(std::string_view text, Component 
 base::Result<ComponentPattern> compile_component(std::string_view text, Component component)
 {
     ComponentPattern out;
-    if (component == Component::hostname) out.separator = '.';
-    if (component == Component::pathname) out.separator = '/';
+    if (component == Component::hostname)
+        out.separator = '.';
+    if (component == Component::pathname)
+        out.separator = '/';
 
     std::set<std::string> names;
     std::string fixed;
     bool after_group = false; // the last part was a group or a wildcard, which a modifier would change
     const auto flush = [&]() -> base::Result<void> {
-        if (fixed.empty()) return base::success();
+        if (fixed.empty())
+            return base::success();
         auto canonical = canonical_fixed_text(fixed, component);
-        if (!canonical) return canonical.error();
+        if (!canonical)
+            return canonical.error();
         out.parts.push_back({PatternPart::Kind::fixed, std::move(canonical).value()});
         fixed.clear();
         return base::success();
@@ -110,21 +118,26 @@ base::Result<ComponentPattern> compile_component(std::string_view text, Componen
     for (std::size_t at = 0; at < text.size();) {
         const char c = text[at++];
         if (c == '\\') {
-            if (at == text.size()) return base::Error{"it ends in an unescaped \"\\\""};
+            if (at == text.size())
+                return base::Error{"it ends in an unescaped \"\\\""};
             fixed += text[at++];
             after_group = false;
         } else if (c == '*' || c == ':') {
-            if (c == '*' && after_group) return base::Error{"modifiers after a group or wildcard are not supported"};
+            if (c == '*' && after_group)
+                return base::Error{"modifiers after a group or wildcard are not supported"};
             std::string name;
             if (c == ':') {
                 while (at < text.size() && is_name_char(text[at]) && !(name.empty() && is_ascii_digit(text[at])))
                     name += text[at++];
-                if (name.empty()) return base::Error{"a \":\" that starts no group name (\"\\:\" is the character)"};
+                if (name.empty())
+                    return base::Error{"a \":\" that starts no group name (\"\\:\" is the character)"};
                 if (at < text.size() && static_cast<unsigned char>(text[at]) >= 0x80)
                     return base::Error{"group names are ASCII"};
-                if (!names.insert(name).second) return base::Error{"two groups named \"" + name + "\""};
+                if (!names.insert(name).second)
+                    return base::Error{"two groups named \"" + name + "\""};
             }
-            if (auto flushed = flush(); !flushed) return flushed.error();
+            if (auto flushed = flush(); !flushed)
+                return flushed.error();
             out.parts.push_back({c == '*' ? PatternPart::Kind::wildcard : PatternPart::Kind::group, std::move(name)});
             after_group = true;
         } else if (c == '?' || c == '+') {
@@ -137,7 +150,8 @@ base::Result<ComponentPattern> compile_component(std::string_view text, Componen
             after_group = false;
         }
     }
-    if (auto flushed = flush(); !flushed) return flushed.error();
+    if (auto flushed = flush(); !flushed)
+        return flushed.error();
     return out;
 }
 
@@ -145,11 +159,13 @@ base::Result<ComponentPattern> compile_component(std::string_view text, Componen
 // of a fixed special protocol.
 base::Result<void> canonicalize_port(ComponentPattern& port, const ComponentPattern& protocol)
 {
-    if (port.parts.size() != 1 || port.parts[0].kind != PatternPart::Kind::fixed) return base::success();
+    if (port.parts.size() != 1 || port.parts[0].kind != PatternPart::Kind::fixed)
+        return base::success();
     std::uint32_t value = 0;
     for (const char c : port.parts[0].text) {
         value = value * 10 + static_cast<std::uint32_t>(c - '0');
-        if (value > 65535) return base::Error{"a port above 65535"};
+        if (value > 65535)
+            return base::Error{"a port above 65535"};
     }
     const bool fixed_protocol = protocol.parts.size() == 1 && protocol.parts[0].kind == PatternPart::Kind::fixed;
     if (fixed_protocol && base::default_port(protocol.parts[0].text) == value)
@@ -164,7 +180,8 @@ std::size_t run_end(std::string_view text, std::size_t at, std::string_view stop
 {
     for (; at < text.size(); ++at) {
         if (text[at] == '\\') {
-            if (++at == text.size()) return at;
+            if (++at == text.size())
+                return at;
         } else if (stops.find(text[at]) != std::string_view::npos) {
             return at;
         }
@@ -182,8 +199,10 @@ base::Result<UrlPattern> UrlPattern::compile(std::string_view pattern)
 
     // protocol: up to the first unescaped ":" followed by "//".
     std::size_t at = 0;
-    while ((at = run_end(pattern, at, ":")) < pattern.size() && pattern.substr(at, 3) != "://") ++at;
-    if (at >= pattern.size()) return fail(base::Error{"it does not start with a protocol and \"://\""});
+    while ((at = run_end(pattern, at, ":")) < pattern.size() && pattern.substr(at, 3) != "://")
+        ++at;
+    if (at >= pattern.size())
+        return fail(base::Error{"it does not start with a protocol and \"://\""});
     const std::string_view protocol = pattern.substr(0, at);
     at += 3;
 
@@ -193,7 +212,8 @@ base::Result<UrlPattern> UrlPattern::compile(std::string_view pattern)
     for (int depth = 0; at < pattern.size(); ++at) {
         const char c = pattern[at];
         if (c == '\\') {
-            if (++at == pattern.size()) break;
+            if (++at == pattern.size())
+                break;
         } else if (c == '[') {
             ++depth;
         } else if (c == ']') {
@@ -236,7 +256,8 @@ base::Result<UrlPattern> UrlPattern::compile(std::string_view pattern)
     };
     for (const Piece& piece : pieces) {
         auto compiled = compile_component(piece.text, piece.component);
-        if (!compiled) return fail(compiled.error().context(piece.name));
+        if (!compiled)
+            return fail(compiled.error().context(piece.name));
         *piece.target = std::move(compiled).value();
     }
     if (auto canonical = canonicalize_port(out.port_, out.protocol_); !canonical)

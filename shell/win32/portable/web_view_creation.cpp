@@ -28,7 +28,6 @@ std::string_view setting_name(WebViewSetting::Kind kind)
     return "setting";
 }
 
-
 namespace {
 
 // Waits, dispatching the thread's messages, until the operation started last has completed.
@@ -42,8 +41,7 @@ base::Result<void> await_completion(WebViewRuntime& runtime, std::string_view wh
         }
         MessageTurn turn = runtime.run_one_message();
         switch (turn.kind) {
-        case MessageTurn::Kind::dispatched:
-            break;
+        case MessageTurn::Kind::dispatched: break;
         case MessageTurn::Kind::quit:
             runtime.post_quit(turn.exit_code);
             return base::make_error(std::string(what) + ": the application quit before it was ready");

@@ -10,7 +10,8 @@ std::string runtime_arguments(const RuntimeArgumentOptions& options)
     if (options.autoplay)
         text += " --autoplay-policy=no-user-gesture-required";
     if (options.proxy) {
-        text += options.proxy->kind == ProxyConfig::Kind::http ? " --proxy-server=http://" : " --proxy-server=socks5://";
+        text +=
+            options.proxy->kind == ProxyConfig::Kind::http ? " --proxy-server=http://" : " --proxy-server=socks5://";
         text += options.proxy->host + ":" + std::to_string(options.proxy->port);
     }
     return text;

@@ -72,8 +72,11 @@ TEST(Json, BoundsSizeAndDepth)
 
 TEST(Json, QuotesTextSoItReadsBackAndIsSafeInsideAScript)
 {
-    const std::string texts[] = {"plain", "quote \" and \\ backslash", "line\nbreak\ttab\x01",
-                                 "</script><script>alert(1)</script>", "\xE2\x80\xA8 separators \xE2\x80\xA9",
+    const std::string texts[] = {"plain",
+                                 "quote \" and \\ backslash",
+                                 "line\nbreak\ttab\x01",
+                                 "</script><script>alert(1)</script>",
+                                 "\xE2\x80\xA8 separators \xE2\x80\xA9",
                                  "caf\xC3\xA9 \xF0\x9F\x98\x80"};
     for (const auto& text : texts) {
         std::string quoted = base::json_quote(text);
@@ -83,7 +86,10 @@ TEST(Json, QuotesTextSoItReadsBackAndIsSafeInsideAScript)
         ASSERT_TRUE(back.ok()) << quoted;
         EXPECT_EQ(*back->as_string(), text);
     }
-    EXPECT_EQ(base::json_quote("a\xFF" "b"), "\"a\xEF\xBF\xBD" "b\"");
+    EXPECT_EQ(base::json_quote("a\xFF"
+                               "b"),
+              "\"a\xEF\xBF\xBD"
+              "b\"");
 }
 
 } // namespace

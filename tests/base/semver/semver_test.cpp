@@ -124,10 +124,9 @@ void expect_ascending(const std::vector<std::string>& texts)
 
 TEST(SemanticVersion, PrecedenceFollowsTheSemverOrgExamples)
 {
-    expect_ascending({"1.0.0-alpha", "1.0.0-alpha.1", "1.0.0-alpha.beta", "1.0.0-beta",
-                      "1.0.0-beta.2", "1.0.0-beta.11", "1.0.0-rc.1", "1.0.0"});
-    expect_ascending({"1.0.0", "2.0.0", "2.1.0", "2.1.1", "2.10.0", "10.0.0",
-                      "18446744073709551615.0.0"});
+    expect_ascending({"1.0.0-alpha", "1.0.0-alpha.1", "1.0.0-alpha.beta", "1.0.0-beta", "1.0.0-beta.2", "1.0.0-beta.11",
+                      "1.0.0-rc.1", "1.0.0"});
+    expect_ascending({"1.0.0", "2.0.0", "2.1.0", "2.1.1", "2.10.0", "10.0.0", "18446744073709551615.0.0"});
 }
 
 TEST(SemanticVersion, PrecedenceComparesIdentifiersByKind)

@@ -64,9 +64,8 @@ TEST(Thread, MovesAMoveOnlyResultOut)
 TEST(Thread, AFatalErrorEndsTheThreadWithItsReport)
 {
     testing::internal::CaptureStderr();
-    auto thread = base::spawn_thread({.name = "doomed", .stack_size = 1024 * 1024}, []() -> int {
-        base::raise_fatal("could not build", "the reason");
-    });
+    auto thread = base::spawn_thread({.name = "doomed", .stack_size = 1024 * 1024},
+                                     []() -> int { base::raise_fatal("could not build", "the reason"); });
     ASSERT_TRUE(thread.ok());
     auto result = thread->join();
     std::string written = testing::internal::GetCapturedStderr();

@@ -44,8 +44,7 @@ const std::string* string_member(const base::JsonValue& test, std::string_view k
 // is built with, and why. A listed case that passes is reported, so the list shrinks with ICU.
 const std::map<std::string, std::string>& icu_version_differences()
 {
-    static const std::map<std::string, std::string> cases = {
-    };
+    static const std::map<std::string, std::string> cases = {};
     return cases;
 }
 
@@ -72,8 +71,10 @@ std::string run_case(const base::JsonValue& test)
             return expect_failure ? "" : "the base failed to parse: " + base_url->error().text;
     }
     const auto url = base::parse_url(input, base_url ? &base_url->value() : nullptr);
-    if (expect_failure) return url ? "parsed as \"" + url->href() + "\" but should fail" : "";
-    if (!url) return "failed: " + url.error().text;
+    if (expect_failure)
+        return url ? "parsed as \"" + url->href() + "\" but should fail" : "";
+    if (!url)
+        return "failed: " + url.error().text;
 
     const std::pair<const char*, std::string> actual[] = {
         {"href", url->href()},         {"origin", url->origin()},     {"protocol", url->protocol()},
@@ -84,7 +85,8 @@ std::string run_case(const base::JsonValue& test)
     std::string problems;
     for (const auto& [key, value] : actual) {
         const std::string* expected = string_member(test, key);
-        if (expected == nullptr) continue; // origin is left out for some schemes
+        if (expected == nullptr)
+            continue; // origin is left out for some schemes
         if (*expected != value)
             problems += std::string(problems.empty() ? "" : "; ") + key + " is \"" + value + "\", expected \"" +
                         *expected + "\"";
@@ -101,7 +103,8 @@ TEST(UrlConformance, PassesEveryCaseOfTheWebPlatformTestsData)
     int passed = 0;
     int listed = 0;
     for (const base::JsonValue& test : *data.as_array()) {
-        if (!test.as_object()) continue; // a comment
+        if (!test.as_object())
+            continue; // a comment
         ++total;
         if (!string_member(test, "input")) {
             ADD_FAILURE() << "a case without an input";
@@ -111,8 +114,7 @@ TEST(UrlConformance, PassesEveryCaseOfTheWebPlatformTestsData)
         const auto known = icu_version_differences().find(*string_member(test, "input"));
         if (known != icu_version_differences().end()) {
             ++listed;
-            EXPECT_FALSE(problem.empty()) << describe_case(test)
-                                          << " now passes; remove it from the ICU-version list";
+            EXPECT_FALSE(problem.empty()) << describe_case(test) << " now passes; remove it from the ICU-version list";
             continue;
         }
         if (problem.empty())

@@ -76,7 +76,9 @@ TEST(Url, HostKindsAndValues)
         const char* hostname;
     } cases[] = {
         {"https://App.Korvelle.COM", HostKind::domain, "app.korvelle.com"},
-        {"https://b\xC3\xBC" "cher.example", HostKind::domain, "xn--bcher-kva.example"},
+        {"https://b\xC3\xBC"
+         "cher.example",
+         HostKind::domain, "xn--bcher-kva.example"},
         {"http://0x7f.1", HostKind::ipv4, "127.0.0.1"},
         {"http://017700000001", HostKind::ipv4, "127.0.0.1"},
         {"http://192.168.0x1", HostKind::ipv4, "192.168.0.1"},

@@ -15,8 +15,8 @@ TEST(Placement, LogicalToPhysicalAtCommonScales)
         {96, {1280, 860}, {1280, 860}},
         {144, {1280, 860}, {1920, 1290}}, // 150 %
         {144, {1024, 700}, {1536, 1050}},
-        {120, {1280, 860}, {1600, 1075}}, // 125 %
-        {192, {1024, 700}, {2048, 1400}}, // 200 %
+        {120, {1280, 860}, {1600, 1075}},         // 125 %
+        {192, {1024, 700}, {2048, 1400}},         // 200 %
         {std::nullopt, {1280, 860}, {1280, 860}}, // unreadable: 96 assumed
         {0, {1024, 700}, {1024, 700}},
     };
@@ -40,8 +40,7 @@ TEST(Placement, CentresTheFramedWindowInTheWorkArea)
 
 TEST(Placement, AWindowLargerThanTheWorkAreaKeepsItsTitleBarOnScreen)
 {
-    EXPECT_EQ(shell::centre_in_work_area({1920, 1290}, {0, 30, 0, 0}, {0, 0, 1366, 728}),
-              (shell::PhysicalPoint{0, 0}));
+    EXPECT_EQ(shell::centre_in_work_area({1920, 1290}, {0, 30, 0, 0}, {0, 0, 1366, 728}), (shell::PhysicalPoint{0, 0}));
     EXPECT_EQ(shell::centre_in_work_area({1920, 600}, {}, {100, 50, 1366, 728}), (shell::PhysicalPoint{100, 114}));
 }
 

@@ -25,7 +25,7 @@ TEST(LabelPattern, MatchesWholeLabels)
         {"*/*", "settings/general", true},
         {"a?c", "abc", true},
         {"a?c", "ac", false},
-        {"?", "é", true},   // one code point, two bytes
+        {"?", "é", true}, // one code point, two bytes
         {"??", "é", false},
         {"*-[0-9]", "panel-7", true},
         {"*-[0-9]", "panel-x", false},
@@ -134,26 +134,26 @@ TEST(UrlPattern, MatchesEachComponent)
 TEST(UrlPattern, TextOutsideTheSubsetIsAnError)
 {
     for (const char* text : {
-             "app.korvelle.com/*",                 // no protocol
-             "/docs/*",                            // relative
-             "https:app.korvelle.com",             // no "//"
-             "https://app.korvelle.com/?q",        // search part
-             "https://app.korvelle.com/#top",      // hash part
+             "app.korvelle.com/*",            // no protocol
+             "/docs/*",                       // relative
+             "https:app.korvelle.com",        // no "//"
+             "https://app.korvelle.com/?q",   // search part
+             "https://app.korvelle.com/#top", // hash part
              "https://app.korvelle.com?q",
-             "https://app.korvelle.com/(.*)",      // regular-expression group
-             "https://app.korvelle.com/{a}",       // group
-             "https://app.korvelle.com/:id+",      // modifier
-             "https://app.korvelle.com/**",        // modifier on a wildcard
+             "https://app.korvelle.com/(.*)", // regular-expression group
+             "https://app.korvelle.com/{a}",  // group
+             "https://app.korvelle.com/:id+", // modifier
+             "https://app.korvelle.com/**",   // modifier on a wildcard
              "https://app.korvelle.com/a+b",
-             "https://app.korvelle.com/:a/:a",     // duplicate group name
-             "https://app.korvelle.com/:9",        // no group name
-             "https://app.korvelle.com/:café",     // non-ASCII group name
-             "https://app.korvelle.com:65536/",    // port out of range
+             "https://app.korvelle.com/:a/:a",  // duplicate group name
+             "https://app.korvelle.com/:9",     // no group name
+             "https://app.korvelle.com/:café",  // non-ASCII group name
+             "https://app.korvelle.com:65536/", // port out of range
              "https://app.korvelle.com:8a/",
-             "https://korvellé.com/",              // non-ASCII host
+             "https://korvellé.com/", // non-ASCII host
              "https://user@app.korvelle.com/",
-             "htt p://app.korvelle.com/",          // protocol characters
-             "https://app.korvelle.com/a\\",       // trailing escape
+             "htt p://app.korvelle.com/",    // protocol characters
+             "https://app.korvelle.com/a\\", // trailing escape
          }) {
         const auto pattern = shell::UrlPattern::compile(text);
         ASSERT_FALSE(pattern.ok()) << text;

@@ -48,10 +48,13 @@ TEST(DropTracker, NoticesBecomePageEvents)
         std::string payload;
     };
     const Case cases[] = {
-        {{Kind::entered, {"/tmp/a \"b\".txt"}, {3, 4}}, "shell://drag-enter",
+        {{Kind::entered, {"/tmp/a \"b\".txt"}, {3, 4}},
+         "shell://drag-enter",
          R"({"paths":["/tmp/a \"b\".txt"],"position":{"x":3,"y":4}})"},
         {{Kind::over, {}, {-5, 6}}, "shell://drag-over", R"({"position":{"x":-5,"y":6}})"},
-        {{Kind::dropped, {"/a", "/b"}, {7, 8}}, "shell://drag-drop", R"({"paths":["/a","/b"],"position":{"x":7,"y":8}})"},
+        {{Kind::dropped, {"/a", "/b"}, {7, 8}},
+         "shell://drag-drop",
+         R"({"paths":["/a","/b"],"position":{"x":7,"y":8}})"},
         {{Kind::left, {}, {}}, "shell://drag-leave", "null"},
     };
     for (const auto& c : cases) {

@@ -27,7 +27,6 @@ QueuedMessage completes() { return {QueuedMessage::Kind::completion}; }
 QueuedMessage fails(std::string text) { return {QueuedMessage::Kind::completion, base::make_error(std::move(text))}; }
 QueuedMessage quit(int code) { return {QueuedMessage::Kind::quit, {}, code}; }
 
-
 std::string name(WebViewEvent event)
 {
     switch (event) {
@@ -72,17 +71,13 @@ public:
         QueuedMessage message = queue.front();
         queue.pop_front();
         switch (message.kind) {
-        case QueuedMessage::Kind::other:
-            calls.push_back("message");
-            break;
+        case QueuedMessage::Kind::other: calls.push_back("message"); break;
         case QueuedMessage::Kind::completion:
             calls.push_back("completion");
             pending_ = message.outcome;
             break;
-        case QueuedMessage::Kind::quit:
-            return {MessageTurn::Kind::quit, message.exit_code};
-        case QueuedMessage::Kind::unreadable:
-            return {MessageTurn::Kind::unreadable};
+        case QueuedMessage::Kind::quit: return {MessageTurn::Kind::quit, message.exit_code};
+        case QueuedMessage::Kind::unreadable: return {MessageTurn::Kind::unreadable};
         }
         return {MessageTurn::Kind::dispatched};
     }
@@ -239,12 +234,9 @@ TEST(WebViewCreation, PreferredColourScheme)
         Theme scheme;
     };
     const Case cases[] = {
-        {std::nullopt, std::nullopt, Theme::light},
-        {std::nullopt, Theme::dark, Theme::dark},
-        {std::nullopt, Theme::light, Theme::light},
-        {Theme::light, Theme::dark, Theme::light},
-        {Theme::dark, Theme::light, Theme::dark},
-        {Theme::dark, std::nullopt, Theme::dark},
+        {std::nullopt, std::nullopt, Theme::light}, {std::nullopt, Theme::dark, Theme::dark},
+        {std::nullopt, Theme::light, Theme::light}, {Theme::light, Theme::dark, Theme::light},
+        {Theme::dark, Theme::light, Theme::dark},   {Theme::dark, std::nullopt, Theme::dark},
     };
     for (const auto& c : cases)
         EXPECT_EQ(shell::preferred_colour_scheme(c.window, c.system), c.scheme);
