@@ -109,4 +109,37 @@ private:
     std::atomic<ULONG> references_{1};
 };
 
+// IUnknown for a small object of the script's own that answers one interface besides IUnknown.
+// The platform's interfaces declare no destructor; objects are deleted through this class only.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+template <class Interface, const IID& interface_id>
+class OneInterface : public Interface {
+public:
+    virtual ~OneInterface() = default;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override
+    {
+        if (object == nullptr)
+            return E_POINTER;
+        *object = nullptr;
+        if (!IsEqualIID(id, IID_IUnknown) && !IsEqualIID(id, interface_id))
+            return E_NOINTERFACE;
+        *object = static_cast<Interface*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const ULONG left = --references_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+private:
+    std::atomic<ULONG> references_{1};
+};
+#pragma GCC diagnostic pop
+
 } // namespace scripted

@@ -117,29 +117,10 @@ HWND make_content_window(HWND parent, const RECT& bounds)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 // The runtime's drop target on its content window, which the client is to replace with its own.
-class OwnDropTarget final : public IDropTarget {
+class OwnDropTarget final : public OneInterface<IDropTarget, IID_IDropTarget> {
 public:
     OwnDropTarget() { ++live_objects; }
     virtual ~OwnDropTarget() { --live_objects; }
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override
-    {
-        if (object == nullptr)
-            return E_POINTER;
-        *object = nullptr;
-        if (!IsEqualIID(id, IID_IUnknown) && !IsEqualIID(id, IID_IDropTarget))
-            return E_NOINTERFACE;
-        *object = static_cast<IDropTarget*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG left = --references_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override
     {
         Record("runtime drop target: DragEnter");
@@ -165,7 +146,6 @@ public:
     }
 
 private:
-    std::atomic<ULONG> references_{1};
 };
 #pragma GCC diagnostic pop
 

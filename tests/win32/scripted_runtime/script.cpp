@@ -184,29 +184,10 @@ void download_step(Player& player, const base::JsonValue& step)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 // A drag's data: a list of files (CF_HDROP) and nothing else.
-class FileList final : public IDataObject {
+class FileList final : public OneInterface<IDataObject, IID_IDataObject> {
 public:
     explicit FileList(std::vector<std::wstring> files) : files_(std::move(files)) {}
     virtual ~FileList() = default;
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override
-    {
-        if (object == nullptr)
-            return E_POINTER;
-        *object = nullptr;
-        if (!IsEqualIID(id, IID_IUnknown) && !IsEqualIID(id, IID_IDataObject))
-            return E_NOINTERFACE;
-        *object = static_cast<IDataObject*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG left = --references_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override
     {
         if (format == nullptr || medium == nullptr)
@@ -253,7 +234,6 @@ public:
 
 private:
     std::vector<std::wstring> files_;
-    std::atomic<ULONG> references_{1};
 };
 #pragma GCC diagnostic pop
 
