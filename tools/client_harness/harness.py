@@ -130,6 +130,40 @@ class Xvfb:
             _stop_process(self._process)
 
 
+class Weston:
+    """A Wayland compositor without a screen: weston's headless backend, its socket in a folder of its
+    own (`display`, the socket's full path)."""
+
+    def __init__(self, folder, width=1920, height=1080):
+        self.folder = pathlib.Path(folder)
+        self.size = (width, height)
+        self._process = None
+        self.display = None
+
+    def start(self, timeout=30):
+        self.folder.mkdir(parents=True, exist_ok=True, mode=0o700)
+        socket = self.folder / "wayland-0"
+        log = self.folder / "weston.log"
+        self._process = subprocess.Popen(
+            ["weston", "--backend=headless-backend.so", f"--socket={socket.name}", f"--width={self.size[0]}",
+             f"--height={self.size[1]}", "--idle-time=0", "--no-config", f"--log={log}"],
+            env={"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "XDG_RUNTIME_DIR": str(self.folder)},
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        deadline = time.monotonic() + timeout
+        while not socket.is_socket():
+            if self._process.poll() is not None or time.monotonic() > deadline:
+                self.stop()
+                text = log.read_text(errors="replace") if log.exists() else ""
+                raise RuntimeError(f"weston did not start within {timeout} s: {text}")
+            time.sleep(0.05)
+        self.display = str(socket)
+        return self
+
+    def stop(self):
+        if self._process:
+            _stop_process(self._process)
+
+
 class SessionBus:
     """A private D-Bus session bus for one stage's clients, so nothing reaches a desktop session's bus
     and the engine finds a bus where it looks for one. The services it starts on demand (the
@@ -476,8 +510,10 @@ class Stage:
     """A temporary folder, Xvfb and the https server serving `pages` with the test certificate (or
     another pair), on the port the test build names. Clients launched here end with the stage."""
 
-    def __init__(self, config, pages=None, certificate=None, key=None, headers=None, screen_size=(1920, 1080)):
+    def __init__(self, config, pages=None, certificate=None, key=None, headers=None, screen_size=(1920, 1080),
+                 wayland=False):
         self.config = config
+        self.weston = None
         self._exits = contextlib.ExitStack()
         self._launches = 0
         try:
@@ -488,6 +524,9 @@ class Stage:
             self._exits.callback(self.xvfb.stop)
             self.bus = SessionBus(self.folder / "bus").start()
             self._exits.callback(self.bus.stop)
+            if wayland:  # a Wayland display beside the X one
+                self.weston = Weston(self.folder / "weston", *screen_size).start()
+                self._exits.callback(self.weston.stop)
             self.screen = Screen(self.xvfb.name, config.x11_tool)
             self.server = https.HttpsServer(pages or config.pages, certificate or config.certificate,
                                             key or config.key, config.port, headers).start()
@@ -503,12 +542,20 @@ class Stage:
     def profile(self, name="profile"):
         return Profile(self.folder / name)
 
-    def launch(self, profile=None, display=True, executable=None, environment=None):
+    def launch(self, profile=None, display=True, executable=None, environment=None, wayland=False):
         """Starts a client (the test build unless `executable` is given) in `profile` (a fresh one by
-        default), on this stage's display unless `display` is false."""
+        default), on this stage's display unless `display` is false, or on its Wayland display alone
+        when `wayland` is true."""
         self._launches += 1
         profile = profile or self.profile(f"profile-{self._launches}")
-        env = profile.environment(self.xvfb.name if display else None, self.bus.address)
+        env = profile.environment(self.xvfb.name if display and not wayland else None, self.bus.address)
+        if wayland:
+            # The engine's sandbox lets its processes reach the socket named in WAYLAND_DISPLAY inside the
+            # runtime folder only: the socket is linked there.
+            link = profile.paths["XDG_RUNTIME_DIR"] / "wayland-0"
+            if not link.is_symlink():
+                link.symlink_to(self.weston.display)
+            env.update(WAYLAND_DISPLAY=link.name, GDK_BACKEND="wayland")
         env.update(environment or {})
         client = Client(executable or self.config.client, env, self.folder / f"run-{self._launches}")
         self._exits.callback(client.stop)

@@ -16,6 +16,15 @@ bool software_rendering_forced(const char* libgl_always_software, const char* ga
     return (!always.empty() && always != "0" && always != "false") || driver == "llvmpipe" || driver == "softpipe";
 }
 
+bool wayland_direct_rendering(const std::vector<std::string_view>& globals)
+{
+    for (std::string_view global : globals) {
+        if (global == "zwp_linux_dmabuf_v1" || global == "wl_drm")
+            return true;
+    }
+    return false;
+}
+
 bool is_gpu_driver(std::string_view driver_name)
 {
     return !driver_name.empty() && driver_name != "vgem" && driver_name != "vkms";

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace shell {
 
@@ -15,8 +16,9 @@ struct RenderingFacts {
     bool software_forced = false;
     // A GPU render node this user may open, other than the kernel's virtual ones (vgem, vkms).
     bool gpu_render_node = false;
-    // Whether the display server offers direct rendering (on X11: the DRI3, DRI2 or NV-GLX extension);
-    // nothing when the backend cannot tell.
+    // Whether the display server offers direct rendering (on X11: the DRI3, DRI2 or NV-GLX extension;
+    // on Wayland: buffers shared with the GPU, wayland_direct_rendering); nothing when the backend
+    // cannot tell.
     std::optional<bool> display_direct_rendering;
 };
 
@@ -24,6 +26,11 @@ bool renders_in_software(const RenderingFacts& facts);
 
 // Mesa's own switches, from the values of LIBGL_ALWAYS_SOFTWARE and GALLIUM_DRIVER (null when unset).
 bool software_rendering_forced(const char* libgl_always_software, const char* gallium_driver);
+
+// Whether a Wayland compositor takes buffers the client rendered on the GPU, from the interfaces it
+// announces: linux-dmabuf (zwp_linux_dmabuf_v1), or Mesa's older wl_drm. A compositor that composites
+// in software (weston's pixman renderer, a headless or remote one) announces neither.
+bool wayland_direct_rendering(const std::vector<std::string_view>& globals);
 
 // Whether a render node's kernel driver is a real GPU's.
 bool is_gpu_driver(std::string_view driver_name);

@@ -38,4 +38,32 @@ TEST(Rendering, ReadsMesasSwitchesAndRenderNodeDrivers)
         EXPECT_FALSE(shell::is_gpu_driver(other)) << other;
 }
 
+TEST(Rendering, AWaylandCompositorRendersDirectlyWhenItTakesGpuBuffers)
+{
+    using Globals = std::vector<std::string_view>;
+    const Globals base{"wl_compositor", "wl_subcompositor", "wl_shm", "xdg_wm_base", "wl_seat", "wl_output"};
+    struct Case {
+        Globals extra;
+        bool direct;
+    };
+    const Case cases[] = {
+        {{}, false}, // weston's pixman renderer: shared memory only
+        {{"zwp_linux_dmabuf_v1"}, true},
+        {{"wl_drm"}, true},
+        {{"zwp_linux_dmabuf_v1", "wl_drm"}, true},
+        {{"zwp_linux_explicit_synchronization_v1", "wp_presentation"}, false},
+    };
+    for (const auto& c : cases) {
+        Globals globals = base;
+        globals.insert(globals.end(), c.extra.begin(), c.extra.end());
+        EXPECT_EQ(shell::wayland_direct_rendering(globals), c.direct) << testing::PrintToString(c.extra);
+    }
+    // The decision as a whole on Wayland: a GPU's render node and a compositor that takes its buffers.
+    EXPECT_FALSE(shell::renders_in_software(
+        {.gpu_render_node = true,
+         .display_direct_rendering = shell::wayland_direct_rendering({"wl_shm", "zwp_linux_dmabuf_v1"})}));
+    EXPECT_TRUE(shell::renders_in_software(
+        {.gpu_render_node = true, .display_direct_rendering = shell::wayland_direct_rendering({"wl_shm"})}));
+}
+
 } // namespace

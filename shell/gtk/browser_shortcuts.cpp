@@ -1,0 +1,148 @@
+#include "shell/gtk/browser_shortcuts.hpp"
+
+#include "shell/gtk/find_bar.hpp"
+#include "shell/gtk/portable/browser_shortcuts.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string_view>
+
+namespace shell::gtk {
+
+namespace {
+
+struct Shortcuts {
+    GtkWindow* window;
+    GtkOverlay* overlay;
+    FindBar* find_bar;
+};
+
+// The web view the overlay holds now: none once the page has closed it.
+WebKitWebView* current_web_view(const Shortcuts& shortcuts)
+{
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(shortcuts.overlay));
+    return child && WEBKIT_IS_WEB_VIEW(child) ? WEBKIT_WEB_VIEW(child) : nullptr;
+}
+
+void print(GtkWindow* window, WebKitWebView* web_view)
+{
+    WebKitPrintOperation* operation = webkit_print_operation_new(web_view);
+    webkit_print_operation_run_dialog(operation, window);
+    g_object_unref(operation);
+}
+
+void act(const Shortcuts& shortcuts, BrowserAction action)
+{
+    WebKitWebView* web_view = current_web_view(shortcuts);
+    if (!web_view)
+        return;
+    switch (action) {
+    case BrowserAction::reload: webkit_web_view_reload(web_view); break;
+    case BrowserAction::reload_bypassing_cache: webkit_web_view_reload_bypass_cache(web_view); break;
+    case BrowserAction::back:
+        if (webkit_web_view_can_go_back(web_view))
+            webkit_web_view_go_back(web_view);
+        break;
+    case BrowserAction::forward:
+        if (webkit_web_view_can_go_forward(web_view))
+            webkit_web_view_go_forward(web_view);
+        break;
+    case BrowserAction::print: print(shortcuts.window, web_view); break;
+    case BrowserAction::find: open_find_bar(shortcuts.find_bar); break;
+    case BrowserAction::find_next: find_next(shortcuts.find_bar); break;
+    case BrowserAction::find_previous: find_previous(shortcuts.find_bar); break;
+    case BrowserAction::close_find: close_find_bar(shortcuts.find_bar); break;
+    }
+}
+
+// Alt+Left and Alt+Right scroll the page by default in the engine, which so counts them as handled and
+// never hands them back. Whether the page itself cancelled them is asked of the page instead: a script
+// in every frame looks at each such key once its handling is over.
+constexpr const char* navigation_keys_message = "shellNavigationKey";
+constexpr const char* navigation_keys_script = R"((() => {
+    const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.shellNavigationKey;
+    if (!handler)
+        return;
+    addEventListener("keydown", (event) => {
+        if (!event.altKey || event.ctrlKey || event.shiftKey || event.metaKey || event.repeat)
+            return;
+        if (event.key !== "ArrowLeft" && event.key !== "ArrowRight")
+            return;
+        setTimeout(() => {
+            if (!event.defaultPrevented)
+                handler.postMessage(event.key === "ArrowLeft" ? "back" : "forward");
+        }, 0);
+    }, true);
+})();)";
+
+bool reported_by_the_page(const char* key, Modifiers modifiers)
+{
+    std::string_view name = key;
+    return modifiers.alt && (name == "Left" || name == "Right" || name == "KP_Left" || name == "KP_Right");
+}
+
+void on_navigation_key(WebKitUserContentManager*, WebKitJavascriptResult* result, Shortcuts* shortcuts)
+{
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (!jsc_value_is_string(value))
+        return;
+    char* text = jsc_value_to_string(value);
+    std::string_view direction = text ? text : "";
+    if (direction == "back")
+        act(*shortcuts, BrowserAction::back);
+    else if (direction == "forward")
+        act(*shortcuts, BrowserAction::forward);
+    g_free(text);
+}
+
+// Connected after the window's own handling, which hands the key to the focused widget first. The web
+// view takes every key for its page; a key the page did not handle (did not cancel) comes back to the
+// window once more, and only then does it reach this handler.
+gboolean on_key_press(GtkWidget*, GdkEventKey* event, Shortcuts* shortcuts)
+{
+    guint held = event->state & gtk_accelerator_get_default_mod_mask();
+    Modifiers modifiers{.control = (held & GDK_CONTROL_MASK) != 0,
+                        .shift = (held & GDK_SHIFT_MASK) != 0,
+                        .alt = (held & GDK_MOD1_MASK) != 0,
+                        .super = (held & (GDK_SUPER_MASK | GDK_HYPER_MASK)) != 0};
+    const char* name = gdk_keyval_name(gdk_keyval_to_lower(event->keyval));
+    if (!name || reported_by_the_page(name, modifiers))
+        return FALSE;
+    auto action = browser_shortcut(name, modifiers, find_bar_is_open(shortcuts->find_bar));
+    if (!action)
+        return FALSE;
+    act(*shortcuts, *action);
+    return TRUE;
+}
+
+// The mouse's back and forward buttons. The page sees the press as well.
+gboolean on_button_press(GtkWidget*, GdkEventButton* event, Shortcuts* shortcuts)
+{
+    if (event->type != GDK_BUTTON_PRESS)
+        return FALSE;
+    if (auto action = mouse_button_action(event->button))
+        act(*shortcuts, *action);
+    return FALSE;
+}
+
+} // namespace
+
+void enable_browser_shortcuts(GtkWindow* window, GtkOverlay* overlay, WebKitWebView* web_view)
+{
+    auto* shortcuts = new Shortcuts{window, overlay, add_find_bar(overlay, web_view)};
+    g_object_set_data_full(G_OBJECT(window), "shell-browser-shortcuts", shortcuts,
+                           [](gpointer data) { delete static_cast<Shortcuts*>(data); });
+    g_signal_connect_after(window, "key-press-event", G_CALLBACK(on_key_press), shortcuts);
+    g_signal_connect(web_view, "button-press-event", G_CALLBACK(on_button_press), shortcuts);
+
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(web_view);
+    WebKitUserScript* script = webkit_user_script_new(navigation_keys_script, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+    webkit_user_content_manager_register_script_message_handler(content, navigation_keys_message);
+    g_signal_connect(content, "script-message-received::shellNavigationKey", G_CALLBACK(on_navigation_key), shortcuts);
+}
+
+} // namespace shell::gtk
