@@ -2,6 +2,7 @@
 
 #include "shell/gtk/find_bar.hpp"
 #include "shell/gtk/portable/browser_shortcuts.hpp"
+#include "shell/gtk/print_dialog.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -25,13 +26,6 @@ WebKitWebView* current_web_view(const Shortcuts& shortcuts)
     return child && WEBKIT_IS_WEB_VIEW(child) ? WEBKIT_WEB_VIEW(child) : nullptr;
 }
 
-void print(GtkWindow* window, WebKitWebView* web_view)
-{
-    WebKitPrintOperation* operation = webkit_print_operation_new(web_view);
-    webkit_print_operation_run_dialog(operation, window);
-    g_object_unref(operation);
-}
-
 void act(const Shortcuts& shortcuts, BrowserAction action)
 {
     WebKitWebView* web_view = current_web_view(shortcuts);
@@ -48,7 +42,7 @@ void act(const Shortcuts& shortcuts, BrowserAction action)
         if (webkit_web_view_can_go_forward(web_view))
             webkit_web_view_go_forward(web_view);
         break;
-    case BrowserAction::print: print(shortcuts.window, web_view); break;
+    case BrowserAction::print: show_print_dialog(shortcuts.window, web_view); break;
     case BrowserAction::find: open_find_bar(shortcuts.find_bar); break;
     case BrowserAction::find_next: find_next(shortcuts.find_bar); break;
     case BrowserAction::find_previous: find_previous(shortcuts.find_bar); break;

@@ -3,6 +3,7 @@
 #include "base/fatal.hpp"
 #include "shell/app.hpp"
 #include "shell/gtk/browser_shortcuts.hpp"
+#include "shell/gtk/print_dialog.hpp"
 #include "shell/desktop/placement.hpp"
 #include "shell/desktop/profile_folder.hpp"
 #include "shell/desktop/web_view_language.hpp"
@@ -219,6 +220,7 @@ base::Result<void> GtkBackend::create_window(const WindowSettings& settings, con
     gtk_container_add(GTK_CONTAINER(overlay), web_view);
     gtk_container_add(GTK_CONTAINER(window), overlay);
     enable_browser_shortcuts(window, GTK_OVERLAY(overlay), WEBKIT_WEB_VIEW(web_view));
+    print_pages_with_dialog(window, WEBKIT_WEB_VIEW(web_view));
     ask_site_permissions(WEBKIT_WEB_VIEW(web_view), GTK_OVERLAY(overlay));
     show_notifications_on_desktop(WEBKIT_WEB_VIEW(web_view));
     show_load_failures(WEBKIT_WEB_VIEW(web_view));

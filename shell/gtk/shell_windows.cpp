@@ -9,19 +9,22 @@ namespace shell::gtk {
 
 namespace {
 
-std::vector<GtkWindow*> shell_windows()
+// The visible top-level windows, those that belong to another window (`dialogs`) or not.
+std::vector<GtkWindow*> toplevels(bool dialogs)
 {
     std::vector<GtkWindow*> found;
     GList* windows = gtk_window_list_toplevels();
     for (GList* item = windows; item; item = item->next) {
         auto* window = GTK_WINDOW(item->data);
-        if (gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL && !gtk_window_get_transient_for(window) &&
-            gtk_widget_get_visible(GTK_WIDGET(window)))
+        if (gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL &&
+            (gtk_window_get_transient_for(window) != nullptr) == dialogs && gtk_widget_get_visible(GTK_WIDGET(window)))
             found.push_back(window);
     }
     g_list_free(windows);
     return found;
 }
+
+std::vector<GtkWindow*> shell_windows() { return toplevels(false); }
 
 } // namespace
 
@@ -40,6 +43,10 @@ void present_shell_windows()
 
 bool close_shell_windows()
 {
+    // A modal dialog (print, a file chooser) holds every other window's input, the close request
+    // included: the dialogs are asked to close first, and their requests go out first.
+    for (GtkWindow* dialog : toplevels(true))
+        gtk_window_close(dialog);
     auto windows = shell_windows();
     for (GtkWindow* window : windows)
         gtk_window_close(window);

@@ -7,7 +7,8 @@ namespace shell::gtk {
 // Raises, shows and focuses every shell window, as when the user picks it in the task switcher.
 void present_shell_windows();
 
-// Asks every shell window to close, as the window manager's close button does. False if there was none.
+// Asks every shell window to close, as the window manager's close button does, after any dialog of
+// theirs. False if there was none.
 bool close_shell_windows();
 
 } // namespace shell::gtk

@@ -1,7 +1,7 @@
 """The browser's shortcuts on a key the page leaves alone: F5, Ctrl+R and, past the cache, Ctrl+Shift+R
 reload; Alt+Left and Alt+Right, and the mouse's side buttons, go back and forward; Ctrl+F opens a find
-bar over the page that finds as one types and Escape closes. A key the page handles itself does none
-of this."""
+bar over the page that finds as one types and Escape closes; Ctrl+P opens the system's print dialog. A
+key the page handles itself does none of this. The page's own print() shows the same dialog."""
 
 import pathlib
 import time
@@ -95,7 +95,23 @@ class ShortcutTest(unittest.TestCase):
         self.assertNotIn("M", keys)
         self.assertNotIn("Escape", keys)
 
-    def test_4_keys_the_page_handles_do_nothing_more(self):
+    def test_4_print_key_and_the_pages_print_open_the_systems_print_dialog(self):
+        asked = len(self.pages_asked())
+        for name, ask in [("ctrl+p", lambda: self.screen.key("ctrl+p")), ("print()", lambda: self.page.click("print"))]:
+            with self.subTest(name):
+                ask()
+                dialog = self.screen.wait_for_window(self.page.client, title="Print")
+                self.assertNotEqual(dialog, self.page.window)
+                # Cancelled from the keyboard: the dialog goes, the page stays as it was.
+                self.screen.key("Escape")
+                deadline = time.monotonic() + harness.START_TIMEOUT
+                while self.screen.windows("Print"):
+                    self.assertLess(time.monotonic(), deadline, "the print dialog stayed open")
+                    time.sleep(0.1)
+                self.assertEqual(len(self.pages_asked()), asked)
+                self.assertEqual(self.screen.windows(), [self.page.window])
+
+    def test_5_keys_the_page_handles_do_nothing_more(self):
         seen = self.page.mark()
         self.page.click("keep")
         self.page.wait_for("keeping", seen)

@@ -114,21 +114,25 @@ class LoadFailuresTest(unittest.TestCase):
         self.assertIn("Try again", text)
         return text
 
-    def test_a_port_nobody_listens_on_then_try_again(self):
-        port = free_port()
-        address = f"https://127.0.0.1:{port}/board.html"
-        client, _ = self.open(address)
-        text = self.failure_page(client, address)
-        self.assertIn("refused the connection", text)
+    def test_a_port_nobody_listens_on_then_try_again_or_reload(self):
+        # "Try again", reached from the keyboard, and the reload key each load the address anew once the
+        # server is up.
+        for keys in (("Tab", "Return"), ("F5",)):
+            with self.subTest(keys=keys):
+                port = free_port()
+                address = f"https://127.0.0.1:{port}/board.html"
+                client, _ = self.open(address)
+                text = self.failure_page(client, address)
+                self.assertIn("refused the connection", text)
 
-        # The server comes up; Try again, reached from the keyboard, loads the address.
-        later = https.HttpsServer(self.pages, CONFIG.certificate, CONFIG.key, port).start()
-        self.addCleanup(later.stop)
-        (self.pages / "plan.json").write_text("{}", encoding="utf-8")
-        (self.pages / "board.html").write_text(DASHBOARD, encoding="utf-8")
-        self.stage.screen.key("Tab", "Return")
-        report = later.records.wait_for_report("loaded", harness.START_TIMEOUT)
-        self.assertEqual(report["href"], address)
+                later = https.HttpsServer(self.pages, CONFIG.certificate, CONFIG.key, port).start()
+                self.addCleanup(later.stop)
+                (self.pages / "plan.json").write_text("{}", encoding="utf-8")
+                (self.pages / "board.html").write_text(DASHBOARD, encoding="utf-8")
+                self.stage.screen.key(*keys)
+                report = later.records.wait_for_report("loaded", harness.START_TIMEOUT)
+                self.assertEqual(report["href"], address)
+                client.stop()
 
     def test_a_name_that_does_not_resolve(self):
         address = "https://korvelle-check.invalid/"

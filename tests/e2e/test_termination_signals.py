@@ -37,6 +37,20 @@ class TerminationSignalTest(unittest.TestCase):
                     stage.screen.close(again.window)
                     self.assertEqual(again.client.wait(), 0, again.client.describe())
 
+    def test_a_signal_closes_the_window_behind_a_modal_dialog(self):
+        # The print dialog holds the window's input, its close request included; the signal still ends
+        # the client as closing the dialog and then the window does.
+        with harness.Stage(CONFIG, pages=PAGES) as stage:
+            page = PolicyPage.open(stage)
+            stage.screen.key("ctrl+p")
+            stage.screen.wait_for_window(page.client, title="Print")
+            page.client.send_signal(signal.SIGTERM)
+            self.assertEqual(page.client.wait(), 0, page.client.describe())
+            self.assertEqual(page.client.wait_for_helpers(), [], "processes outlived the client")
+            # The print dialog looks for printers on the system bus, which this stage has not.
+            lines = [line for line in page.client.stderr().splitlines() if line.strip()]
+            self.assertEqual([line for line in lines if "D-Bus system bus" not in line], [], page.client.stderr())
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -31,6 +31,10 @@ if (keep) {
     });
 }
 
+const printButton = document.getElementById("print");
+if (printButton)
+    printButton.addEventListener("click", () => print());
+
 document.addEventListener("keydown", (event) => {
     if (keeping)
         event.preventDefault();
