@@ -76,8 +76,20 @@ bool reported_by_the_page(const char* key, Modifiers modifiers)
     return modifiers.alt && (name == "Left" || name == "Right" || name == "KP_Left" || name == "KP_Right");
 }
 
-void on_navigation_key(WebKitUserContentManager*, WebKitJavascriptResult* result, Shortcuts* shortcuts)
+constexpr const char* shortcuts_key = "shell-browser-shortcuts";
+
+// The web view and its content manager may outlive the window by a little: their handlers are given the
+// window, and are disconnected with it.
+Shortcuts* shortcuts_of(GtkWindow* window)
 {
+    return static_cast<Shortcuts*>(g_object_get_data(G_OBJECT(window), shortcuts_key));
+}
+
+void on_navigation_key(WebKitUserContentManager*, WebKitJavascriptResult* result, GtkWindow* window)
+{
+    Shortcuts* shortcuts = shortcuts_of(window);
+    if (!shortcuts)
+        return;
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     if (!jsc_value_is_string(value))
         return;
@@ -111,9 +123,10 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, Shortcuts* shortcuts)
 }
 
 // The mouse's back and forward buttons. The page sees the press as well.
-gboolean on_button_press(GtkWidget*, GdkEventButton* event, Shortcuts* shortcuts)
+gboolean on_button_press(GtkWidget*, GdkEventButton* event, GtkWindow* window)
 {
-    if (event->type != GDK_BUTTON_PRESS)
+    Shortcuts* shortcuts = shortcuts_of(window);
+    if (!shortcuts || event->type != GDK_BUTTON_PRESS)
         return FALSE;
     if (auto action = mouse_button_action(event->button))
         act(*shortcuts, *action);
@@ -125,10 +138,10 @@ gboolean on_button_press(GtkWidget*, GdkEventButton* event, Shortcuts* shortcuts
 void enable_browser_shortcuts(GtkWindow* window, GtkOverlay* overlay, WebKitWebView* web_view)
 {
     auto* shortcuts = new Shortcuts{window, overlay, add_find_bar(overlay, web_view)};
-    g_object_set_data_full(G_OBJECT(window), "shell-browser-shortcuts", shortcuts,
+    g_object_set_data_full(G_OBJECT(window), shortcuts_key, shortcuts,
                            [](gpointer data) { delete static_cast<Shortcuts*>(data); });
     g_signal_connect_after(window, "key-press-event", G_CALLBACK(on_key_press), shortcuts);
-    g_signal_connect(web_view, "button-press-event", G_CALLBACK(on_button_press), shortcuts);
+    g_signal_connect_object(web_view, "button-press-event", G_CALLBACK(on_button_press), window, G_CONNECT_DEFAULT);
 
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(web_view);
     WebKitUserScript* script = webkit_user_script_new(navigation_keys_script, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
@@ -136,7 +149,8 @@ void enable_browser_shortcuts(GtkWindow* window, GtkOverlay* overlay, WebKitWebV
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
     webkit_user_content_manager_register_script_message_handler(content, navigation_keys_message);
-    g_signal_connect(content, "script-message-received::shellNavigationKey", G_CALLBACK(on_navigation_key), shortcuts);
+    g_signal_connect_object(content, "script-message-received::shellNavigationKey", G_CALLBACK(on_navigation_key),
+                            window, G_CONNECT_DEFAULT);
 }
 
 } // namespace shell::gtk

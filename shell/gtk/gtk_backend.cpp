@@ -4,6 +4,7 @@
 #include "shell/app.hpp"
 #include "shell/gtk/browser_shortcuts.hpp"
 #include "shell/gtk/print_dialog.hpp"
+#include "shell/gtk/portable/wayland_display.hpp"
 #include "shell/desktop/placement.hpp"
 #include "shell/desktop/profile_folder.hpp"
 #include "shell/desktop/web_view_language.hpp"
@@ -33,6 +34,25 @@
 namespace shell::gtk {
 
 namespace {
+
+// A Wayland socket named by its full path is named again inside the runtime folder, where the web
+// engine's sandboxed processes find it; one out of their reach leaves the window to the X display (as
+// GDK_BACKEND, which those processes inherit), or fails the start where there is none.
+base::Result<void> reach_wayland_from_the_sandbox()
+{
+    const char* socket = g_getenv("WAYLAND_DISPLAY");
+    auto choice =
+        choose_wayland_display(socket, g_getenv("XDG_RUNTIME_DIR"), g_getenv("DISPLAY"), g_getenv("GDK_BACKEND"));
+    switch (choice.kind) {
+    case WaylandDisplayChoice::Kind::keep: break;
+    case WaylandDisplayChoice::Kind::rename: g_setenv("WAYLAND_DISPLAY", choice.name.c_str(), TRUE); break;
+    case WaylandDisplayChoice::Kind::use_x11: g_setenv("GDK_BACKEND", "x11", TRUE); break;
+    case WaylandDisplayChoice::Kind::unreachable:
+        return base::make_error(std::string("cannot open display: ") + socket +
+                                " (the web engine reaches a Wayland socket only inside XDG_RUNTIME_DIR)");
+    }
+    return {};
+}
 
 int to_int(double logical) { return static_cast<int>(std::lround(logical)); }
 
@@ -86,6 +106,8 @@ base::Result<void> GtkBackend::start(const ApplicationContext& context)
         base::exit_now(0);
     g_set_prgname(std::string(context.package_info.package_name).c_str());
     g_set_application_name(context.package_info.name.c_str());
+    if (auto refused = reach_wayland_from_the_sandbox(); !refused)
+        return refused;
     if (!gtk_init_check(nullptr, nullptr)) {
         const char* display = gdk_get_display_arg_name();
         if (!display)

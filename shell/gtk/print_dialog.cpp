@@ -14,7 +14,7 @@ constexpr const char* page_setup_key = "shell-print-page-setup";
 
 struct PrintRequest {
     GtkWindow* window;
-    WebKitWebView* web_view;  // cleared when the page closes its web view
+    WebKitWebView* web_view; // cleared when the page closes its web view
 
     PrintRequest(GtkWindow* w, WebKitWebView* view) : window(w), web_view(view)
     {
@@ -75,10 +75,10 @@ void show_print_dialog(GtkWindow* window, WebKitWebView* web_view)
     gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
     gtk_print_unix_dialog_set_embed_page_setup(unix_dialog, TRUE);
     gtk_print_unix_dialog_set_manual_capabilities(
-        unix_dialog, static_cast<GtkPrintCapabilities>(GTK_PRINT_CAPABILITY_NUMBER_UP | GTK_PRINT_CAPABILITY_NUMBER_UP_LAYOUT
-                                                       | GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_REVERSE
-                                                       | GTK_PRINT_CAPABILITY_COPIES | GTK_PRINT_CAPABILITY_COLLATE
-                                                       | GTK_PRINT_CAPABILITY_SCALE));
+        unix_dialog, static_cast<GtkPrintCapabilities>(
+                         GTK_PRINT_CAPABILITY_NUMBER_UP | GTK_PRINT_CAPABILITY_NUMBER_UP_LAYOUT |
+                         GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_REVERSE | GTK_PRINT_CAPABILITY_COPIES |
+                         GTK_PRINT_CAPABILITY_COLLATE | GTK_PRINT_CAPABILITY_SCALE));
     if (auto* settings = static_cast<GtkPrintSettings*>(g_object_get_data(G_OBJECT(window), settings_key)))
         gtk_print_unix_dialog_set_settings(unix_dialog, settings);
     if (auto* page_setup = static_cast<GtkPageSetup*>(g_object_get_data(G_OBJECT(window), page_setup_key)))
