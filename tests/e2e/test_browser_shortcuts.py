@@ -30,7 +30,9 @@ class ShortcutTest(unittest.TestCase):
         cls.page = PolicyPage.open(cls.stage)
 
     def tearDown(self):
-        self.assertIsNone(self.page.client.returncode, self.page.client.describe())
+        # The client runs throughout, until the last test closes it.
+        if not self.id().endswith("closes_cleanly"):
+            self.assertIsNone(self.page.client.returncode, self.page.client.describe())
 
     def pages_asked(self):
         return [r for r in self.stage.records.requests if r.method == "GET" and r.path.endswith((".html", "/"))]
@@ -130,6 +132,15 @@ class ShortcutTest(unittest.TestCase):
         self.assertEqual(len(self.pages_asked()), asked, "a key the page kept reloaded or navigated")
         self.assertEqual(self.page.reports("loaded", seen), [])
         self.assertFalse(bar_shown(self.capture()))
+
+    def test_6_the_window_still_closes_cleanly(self):
+        # With the find bar used and the print dialog opened and cancelled.
+        self.screen.close(self.page.window)
+        self.assertEqual(self.page.client.wait(), 0, self.page.client.describe())
+        # The print dialog looks for printers on the system bus, which this stage has not.
+        lines = [line for line in self.page.client.stderr().splitlines() if line.strip()]
+        self.assertEqual([line for line in lines if "D-Bus system bus" not in line], [], self.page.client.stderr())
+        self.assertEqual(self.page.client.wait_for_helpers(), [], "processes outlived the client")
 
 
 if __name__ == "__main__":
