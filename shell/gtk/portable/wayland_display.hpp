@@ -9,10 +9,10 @@ namespace shell {
 
 struct WaylandDisplayChoice {
     enum class Kind {
-        keep,         // WAYLAND_DISPLAY as it is: a name in the runtime folder, or unset
-        rename,       // a full path inside the runtime folder: `name` is the same socket named in it
-        use_x11,      // a socket out of the sandbox's reach while an X display is there: the window goes there
-        unreachable,  // a socket out of the sandbox's reach and no X display
+        keep,        // WAYLAND_DISPLAY as it is: a name in the runtime folder, or unset
+        rename,      // a full path inside the runtime folder: `name` is the same socket named in it
+        use_x11,     // a socket out of the sandbox's reach while an X display is there: the window goes there
+        unreachable, // a socket out of the sandbox's reach and no X display
     };
     Kind kind = Kind::keep;
     std::string name;
