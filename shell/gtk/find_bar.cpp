@@ -35,8 +35,8 @@ public:
 
     void open();
     bool is_open() const { return gtk_widget_get_visible(bar_); }
-    void next();
-    void previous();
+    void next() { step(true); }
+    void previous() { step(false); }
     void close();
 
 private:
@@ -47,6 +47,7 @@ private:
     }
     std::string text() const { return gtk_entry_get_text(GTK_ENTRY(entry_)); }
     void search();
+    void step(bool forward);
     void show_count(guint matches);
 
     static void on_search_changed(GtkSearchEntry*, FindBar* self) { self->search(); }
@@ -151,27 +152,20 @@ void FindBar::search()
     webkit_find_controller_search(controller(), text().c_str(), find_options, max_highlighted_matches);
 }
 
-void FindBar::next()
+void FindBar::step(bool forward)
 {
+    // A closed bar opens first, finding its last text again.
     if (!is_open()) {
         open();
         if (!text().empty())
             search();
         return;
     }
-    if (web_view_ && !text().empty())
+    if (!web_view_ || text().empty())
+        return;
+    if (forward)
         webkit_find_controller_search_next(controller());
-}
-
-void FindBar::previous()
-{
-    if (!is_open()) {
-        open();
-        if (!text().empty())
-            search();
-        return;
-    }
-    if (web_view_ && !text().empty())
+    else
         webkit_find_controller_search_previous(controller());
 }
 
