@@ -53,6 +53,7 @@ class ShortcutTest(unittest.TestCase):
                 before = len(self.stage.records.requests)
                 loaded = self.press(keys)
                 self.assertNotEqual(loaded["document"], document)
+                self.assertFalse(loaded["shellHandler"], "the page sees the shell's key handler")
                 self.assertTrue(loaded["href"].endswith(":%d/" % CONFIG.port), loaded["href"])
                 document = loaded["document"]
                 request = next(r for r in self.stage.records.requests[before:] if r.path == "/")

@@ -42,4 +42,10 @@ document.addEventListener("keydown", (event) => {
             kept: keeping});
 });
 
-window.addEventListener("load", () => report({event: "loaded", places: places()}));
+// Whether the shell's own key handler shows to the page, or can be posted to from it.
+function shellHandlerShows() {
+    const handlers = window.webkit && window.webkit.messageHandlers;
+    return Boolean(handlers && handlers.shellNavigationKey);
+}
+
+window.addEventListener("load", () => report({event: "loaded", places: places(), shellHandler: shellHandlerShows()}));
