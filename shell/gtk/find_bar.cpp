@@ -55,6 +55,12 @@ private:
     static FindBar* of(GtkWidget* bar) { return static_cast<FindBar*>(g_object_get_data(G_OBJECT(bar), data_key)); }
     static void on_found(WebKitFindController*, guint matches, GtkWidget* bar) { of(bar)->show_count(matches); }
     static void on_not_found(WebKitFindController*, GtkWidget* bar) { of(bar)->show_count(0); }
+    // Another page in the web view ends the finding, as in a browser; the bar keeps its text.
+    static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, GtkWidget* bar)
+    {
+        if (event == WEBKIT_LOAD_COMMITTED && of(bar)->is_open())
+            of(bar)->close();
+    }
     static gboolean on_entry_key(GtkWidget*, GdkEventKey* event, FindBar* self);
 
     WebKitWebView* web_view_;
@@ -111,6 +117,7 @@ FindBar::FindBar(GtkOverlay* overlay, WebKitWebView* web_view) : web_view_(web_v
     g_signal_connect_swapped(entry_, "previous-match", G_CALLBACK(+[](FindBar* self) { self->previous(); }), this);
     g_signal_connect_object(controller(), "found-text", G_CALLBACK(on_found), bar_, G_CONNECT_DEFAULT);
     g_signal_connect_object(controller(), "failed-to-find-text", G_CALLBACK(on_not_found), bar_, G_CONNECT_DEFAULT);
+    g_signal_connect_object(web_view_, "load-changed", G_CALLBACK(on_load_changed), bar_, G_CONNECT_DEFAULT);
     g_object_set_data_full(G_OBJECT(bar_), data_key, this, [](gpointer self) { delete static_cast<FindBar*>(self); });
 }
 

@@ -1,6 +1,7 @@
 // The find bar: drawn over the top right corner of the web view, shown only while finding. Typing
 // searches the page as one types; Enter and F3 go to the next match, Shift+Enter and Shift+F3 to the
-// previous one, Escape closes it and gives the focus back to the page.
+// previous one, Escape closes it and gives the focus back to the page. Another page loaded in the web
+// view closes it too.
 #pragma once
 
 typedef struct _GtkOverlay GtkOverlay;

@@ -81,7 +81,7 @@ class ShortcutTest(unittest.TestCase):
         geometry = self.screen.geometry(self.page.window)
         return geometry.x + 640, geometry.y + 700
 
-    def test_3_find_bar_opens_finds_as_one_types_and_escape_closes_it(self):
+    def test_3_find_bar_opens_finds_as_one_types_and_closes_on_escape_or_another_page(self):
         self.assertFalse(bar_shown(self.capture()))
         seen = self.page.mark()
         self.screen.key("ctrl+f")
@@ -97,6 +97,12 @@ class ShortcutTest(unittest.TestCase):
         keys = [r["key"] for r in self.page.reports("key", seen)]
         self.assertNotIn("M", keys)
         self.assertNotIn("Escape", keys)
+
+        # Another page ends the finding: the reload key, pressed in the bar, closes it.
+        self.screen.key("ctrl+f")
+        self.screen.wait_for_pixels(self.page.window, self.stage.folder, bar_shown)
+        self.page.loaded = self.press("F5")
+        self.screen.wait_for_pixels(self.page.window, self.stage.folder, lambda image: not bar_shown(image))
 
     def test_4_print_key_and_the_pages_print_open_the_systems_print_dialog(self):
         asked = len(self.pages_asked())
