@@ -1,8 +1,10 @@
 #include "shell/gtk/shell_windows.hpp"
 
+#include <gdk/gdkwayland.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <string>
 #include <vector>
 
 namespace shell::gtk {
@@ -28,15 +30,26 @@ std::vector<GtkWindow*> shell_windows() { return toplevels(false); }
 
 } // namespace
 
-void present_shell_windows()
+void present_shell_windows(const StartupTokens& tokens)
 {
+    GdkDisplay* display = gdk_display_get_default();
+    // On Wayland the start's activation token is what lets the window take the focus: the next
+    // presentation uses it.
+    if (display && GDK_IS_WAYLAND_DISPLAY(display)) {
+        const std::string& token = tokens.activation_token.empty() ? tokens.startup_id : tokens.activation_token;
+        if (!token.empty())
+            gdk_wayland_display_set_startup_notification_id(display, token.c_str());
+    }
     for (GtkWindow* window : shell_windows()) {
+        GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window));
+        bool x11 = native && GDK_IS_X11_WINDOW(native);
+        // On X11 the window answers for the start's startup notification: the launcher stops waiting
+        // (its busy cursor goes) and the start's time stamp counts as the window's latest user action.
+        if (x11 && !tokens.startup_id.empty())
+            gtk_window_set_startup_id(window, tokens.startup_id.c_str());
         // The request comes from another process, not from an input event here: on X11 a fresh server
         // time stamp makes it count as the user's latest action, so a window manager lets it take focus.
-        guint32 time = GDK_CURRENT_TIME;
-        GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window));
-        if (native && GDK_IS_X11_WINDOW(native))
-            time = gdk_x11_get_server_time(native);
+        guint32 time = x11 ? gdk_x11_get_server_time(native) : GDK_CURRENT_TIME;
         gtk_window_present_with_time(window, time);
     }
 }

@@ -24,22 +24,38 @@ constexpr const char* fifo_name = "instance.fifo";
 constexpr auto hand_over_patience = std::chrono::seconds(2);
 
 // Kept for the life of the process: the handover is answered as long as the window lives.
-std::function<void()>* presenter = nullptr;
+std::function<void(const StartupTokens&)>* presenter = nullptr;
 
-void present()
+void present(const StartupTokens& tokens)
 {
     if (presenter && *presenter)
-        (*presenter)();
+        (*presenter)(tokens);
+}
+
+// A later start that brings the desktop's tokens asks for this action with them; one without asks
+// for the plain activation, which any first start answers.
+constexpr const char* present_action = "present-with-tokens";
+
+void on_present_action(GSimpleAction*, GVariant* parameter, gpointer)
+{
+    const char* activation_token = nullptr;
+    const char* startup_id = nullptr;
+    g_variant_get(parameter, "(&s&s)", &activation_token, &startup_id);
+    present(startup_tokens(activation_token, startup_id));
 }
 
 enum class BusClaim { first, handed_over, no_bus };
 
 // The bus name: the identifier. A later start activates the first through the bus and is done.
-BusClaim claim_bus_name(const std::string& identifier)
+BusClaim claim_bus_name(const std::string& identifier, const StartupTokens& tokens)
 {
     if (!g_application_id_is_valid(identifier.c_str()))
         return BusClaim::no_bus;
     GApplication* application = g_application_new(identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS);
+    GSimpleAction* action = g_simple_action_new(present_action, G_VARIANT_TYPE("(ss)"));
+    g_signal_connect(action, "activate", G_CALLBACK(on_present_action), nullptr);
+    g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(action));
+    g_object_unref(action);
     GError* error = nullptr;
     if (!g_application_register(application, nullptr, &error)) {
         g_clear_error(&error);
@@ -53,27 +69,32 @@ BusClaim claim_bus_name(const std::string& identifier)
         return BusClaim::no_bus;
     }
     if (g_application_get_is_remote(application)) {
-        g_application_activate(application);
+        if (tokens.empty())
+            g_application_activate(application);
+        else
+            g_action_group_activate_action(
+                G_ACTION_GROUP(application), present_action,
+                g_variant_new("(ss)", tokens.activation_token.c_str(), tokens.startup_id.c_str()));
         // The call is sent without waiting for an answer: make sure it has left before the process ends.
         g_dbus_connection_flush_sync(bus, nullptr, nullptr);
         g_object_unref(application);
         return BusClaim::handed_over;
     }
-    g_signal_connect(application, "activate", G_CALLBACK(+[](GApplication*, gpointer) { present(); }), nullptr);
+    g_signal_connect(application, "activate", G_CALLBACK(+[](GApplication*, gpointer) { present({}); }), nullptr);
     // The application object is kept: it owns the bus name until the process ends.
     return BusClaim::first;
 }
 
 // Tells the process that holds the profile's lock to present its window, through the FIFO it reads.
-void hand_over_through_fifo(const std::filesystem::path& fifo)
+void hand_over_through_fifo(const std::filesystem::path& fifo, const StartupTokens& tokens)
 {
+    const std::string line = handover_line(tokens);
     auto deadline = std::chrono::steady_clock::now() + hand_over_patience;
     for (;;) {
         // Opening for writing without blocking fails at once (ENXIO) while no one reads.
         int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0) {
-            const char byte = 'p';
-            [[maybe_unused]] auto written = write(fd, &byte, 1);
+            [[maybe_unused]] auto written = write(fd, line.data(), line.size());
             close(fd);
             return;
         }
@@ -98,12 +119,12 @@ void listen_on_fifo(const std::filesystem::path& fifo)
     g_unix_fd_add(
         fd, G_IO_IN,
         [](int readable, GIOCondition, gpointer) -> gboolean {
-            char bytes[64];
-            bool asked = false;
-            while (read(readable, bytes, sizeof bytes) > 0)
-                asked = true;
-            if (asked)
-                present();
+            std::string bytes;
+            char chunk[4096];
+            for (ssize_t got; (got = read(readable, chunk, sizeof chunk)) > 0;)
+                bytes.append(chunk, static_cast<std::size_t>(got));
+            for (const auto& tokens : read_handovers(bytes))
+                present(tokens);
             return G_SOURCE_CONTINUE;
         },
         nullptr);
@@ -112,10 +133,12 @@ void listen_on_fifo(const std::filesystem::path& fifo)
 } // namespace
 
 InstanceClaim claim_single_instance(const std::string& identifier, const std::optional<std::filesystem::path>& profile,
-                                    std::function<void()> present_window)
+                                    std::function<void(const StartupTokens&)> present_window)
 {
-    presenter = new std::function<void()>(std::move(present_window));
-    if (claim_bus_name(identifier) == BusClaim::handed_over)
+    presenter = new std::function<void(const StartupTokens&)>(std::move(present_window));
+    // The desktop's tokens for this start, which the first start answers for it.
+    StartupTokens tokens = startup_tokens(g_getenv("XDG_ACTIVATION_TOKEN"), g_getenv("DESKTOP_STARTUP_ID"));
+    if (claim_bus_name(identifier, tokens) == BusClaim::handed_over)
         return InstanceClaim::handed_over;
 
     // First on this bus, or no bus at all: the lock in the profile folder decides.
@@ -129,7 +152,7 @@ InstanceClaim claim_single_instance(const std::string& identifier, const std::op
         close(lock);
         if (error != EWOULDBLOCK)
             return InstanceClaim::first;
-        hand_over_through_fifo(*profile / fifo_name);
+        hand_over_through_fifo(*profile / fifo_name, tokens);
         return InstanceClaim::handed_over;
     }
     // The lock stays open, and held, until the process ends; the system lets go of it then, however it ends.

@@ -73,6 +73,23 @@ class SecondStartTest(unittest.TestCase):
                 if not environment(stage):  # without a bus the engine's processes warn that there is none
                     self.assertEqual(first.stderr(), "")
 
+    def test_the_first_answers_the_second_starts_startup_notification(self):
+        # A launcher with startup notification gives the start an id and shows a busy cursor until a
+        # window answers for it; the second start's own window is the first's, which answers.
+        for name, environment in [("session bus", lambda stage: {}), ("no session bus", without_bus)]:
+            with self.subTest(name), harness.Stage(CONFIG) as stage:
+                profile = stage.profile()
+                first = stage.launch(profile, environment=environment(stage))
+                stage.screen.wait_for_window(first)
+                watcher = stage.start_helper(CONFIG.x11_tool, "startup-messages")
+                watcher.wait_for_line(lambda line: line == "ready")
+
+                startup_id = f"launcher-{name.replace(' ', '-')}-1_TIME{int(time.time())}"
+                second = stage.launch(profile, environment={**environment(stage), "DESKTOP_STARTUP_ID": startup_id})
+                self.assertEqual(second.wait(), 0, second.describe())
+                watcher.wait_for_line(lambda line: line == f'remove: ID="{startup_id}"')
+                self.assertIsNone(first.returncode)
+
     def test_another_profile_is_not_held_by_the_first_without_a_bus(self):
         # Without a bus only the profile decides: a start in another profile opens its own window.
         with harness.Stage(CONFIG) as stage:

@@ -6,6 +6,9 @@
 //                                          the screen) to FILE as a binary PPM (P6)
 //   korvelle_e2e_x11 clipboard             writes the text on the clipboard (the CLIPBOARD selection, as
 //                                          UTF-8) to standard output; an empty clipboard is a failure
+//   korvelle_e2e_x11 startup-messages      writes "ready", then each startup-notification message sent to
+//                                          the root window (_NET_STARTUP_INFO_BEGIN and _NET_STARTUP_INFO
+//                                          client messages, joined) as a line; runs until it is ended
 // WINDOW is an id in decimal or 0x-hexadecimal. The display is $DISPLAY. Exit status 0 on success, 1 on
 // failure (with a line on standard error), 2 on wrong usage.
 #include <X11/Xlib.h>
@@ -17,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -162,6 +166,37 @@ int print_clipboard(Display* display)
     return 0;
 }
 
+int print_startup_messages(Display* display)
+{
+    Window root = DefaultRootWindow(display);
+    Atom begin = XInternAtom(display, "_NET_STARTUP_INFO_BEGIN", False);
+    Atom more = XInternAtom(display, "_NET_STARTUP_INFO", False);
+    // The messages go to the root window with the property-change mask.
+    XSelectInput(display, root, PropertyChangeMask);
+    XSync(display, False);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    std::map<Window, std::string> partial; // by the window that sends them, in pieces of 20 bytes
+    for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type != ClientMessage || event.xclient.format != 8)
+            continue;
+        if (event.xclient.message_type == begin)
+            partial[event.xclient.window].clear();
+        else if (event.xclient.message_type != more)
+            continue;
+        std::string& text = partial[event.xclient.window];
+        std::size_t length = strnlen(event.xclient.data.b, sizeof event.xclient.data.b);
+        text.append(event.xclient.data.b, length);
+        if (length < sizeof event.xclient.data.b) {
+            std::printf("%s\n", text.c_str());
+            std::fflush(stdout);
+            partial.erase(event.xclient.window);
+        }
+    }
+}
+
 int x_error(Display* display, XErrorEvent* error)
 {
     char text[256] = {};
@@ -176,19 +211,20 @@ int main(int argc, char** argv)
 {
     std::string command = argc > 1 ? argv[1] : "";
     Window window = 0;
-    bool usable = (command == "close" && argc == 3) || (command == "capture" && argc == 4) ||
-                  (command == "clipboard" && argc == 2);
-    if (!usable || (command != "clipboard" && !parse_window(argv[2], window))) {
-        std::fprintf(stderr, "usage: %s close WINDOW | capture WINDOW FILE | clipboard\n", argv[0]);
+    bool windowless = command == "clipboard" || command == "startup-messages";
+    bool usable = (command == "close" && argc == 3) || (command == "capture" && argc == 4) || (windowless && argc == 2);
+    if (!usable || (!windowless && !parse_window(argv[2], window))) {
+        std::fprintf(stderr, "usage: %s close WINDOW | capture WINDOW FILE | clipboard | startup-messages\n", argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return fail("cannot open the display");
     XSetErrorHandler(&x_error);
-    int status = command == "close"     ? close_window(display, window)
-                 : command == "capture" ? capture_window(display, window, argv[3])
-                                        : print_clipboard(display);
+    int status = command == "close"       ? close_window(display, window)
+                 : command == "capture"   ? capture_window(display, window, argv[3])
+                 : command == "clipboard" ? print_clipboard(display)
+                                          : print_startup_messages(display);
     XCloseDisplay(display);
     return status;
 }
