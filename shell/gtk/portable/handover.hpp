@@ -10,8 +10,8 @@
 namespace shell {
 
 struct StartupTokens {
-    std::string activation_token;  // XDG_ACTIVATION_TOKEN, a Wayland launcher's
-    std::string startup_id;        // DESKTOP_STARTUP_ID, an X11 launcher's
+    std::string activation_token; // XDG_ACTIVATION_TOKEN, a Wayland launcher's
+    std::string startup_id;       // DESKTOP_STARTUP_ID, an X11 launcher's
 
     bool empty() const { return activation_token.empty() && startup_id.empty(); }
     bool operator==(const StartupTokens&) const = default;
