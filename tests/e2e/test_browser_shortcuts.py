@@ -106,19 +106,35 @@ class ShortcutTest(unittest.TestCase):
 
     def test_4_print_key_and_the_pages_print_open_the_systems_print_dialog(self):
         asked = len(self.pages_asked())
-        for name, ask in [("ctrl+p", lambda: self.screen.key("ctrl+p")), ("print()", lambda: self.page.click("print"))]:
+        # With no printer here the dialog offers printing to a file, output.pdf in the working folder;
+        # Down picks it, Return prints.
+        printed = lambda: list(self.stage.folder.rglob("output.pdf"))  # noqa: E731
+        steps = [("ctrl+p, cancelled", "ctrl+p", ["Escape"]), ("print(), cancelled", None, ["Escape"]),
+                 ("ctrl+p, printed", "ctrl+p", ["Down", "Return"])]
+        for name, key, answer in steps:
             with self.subTest(name):
-                ask()
+                if key:
+                    self.screen.key(key)
+                else:
+                    self.page.click("print")
                 dialog = self.screen.wait_for_window(self.page.client, title="Print")
                 self.assertNotEqual(dialog, self.page.window)
-                # Cancelled from the keyboard: the dialog goes, the page stays as it was.
-                self.screen.key("Escape")
+                self.screen.key(*answer)
                 deadline = time.monotonic() + harness.START_TIMEOUT
                 while self.screen.windows("Print"):
                     self.assertLess(time.monotonic(), deadline, "the print dialog stayed open")
                     time.sleep(0.1)
                 self.assertEqual(len(self.pages_asked()), asked)
                 self.assertEqual(self.screen.windows(), [self.page.window])
+                if answer == ["Escape"]:
+                    self.assertEqual(printed(), [])
+        # The page went to the file, printed in the main loop while the window went on answering.
+        deadline = time.monotonic() + harness.START_TIMEOUT
+        while not (printed() and b"%%EOF" in printed()[0].read_bytes()[-1024:]):
+            self.assertLess(time.monotonic(), deadline, "nothing was printed")
+            time.sleep(0.1)
+        self.assertEqual(len(printed()), 1)
+        self.assertTrue(printed()[0].read_bytes().startswith(b"%PDF-"))
 
     def test_5_keys_the_page_handles_do_nothing_more(self):
         seen = self.page.mark()
