@@ -379,14 +379,21 @@ class Screen:
 
     def windows(self, title=WINDOW_TITLE):
         """Ids of the viewable windows whose name is exactly `title`."""
-        done = self._run("xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$", check=False)
+        for _ in range(10):
+            done = self._run("xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$", check=False)
+            # A window destroyed while xdotool looks at it ends the search with an X error and no result
+            # (the toolkit makes and destroys windows of its own, around dialogs): search again.
+            if "BadWindow" not in done.stderr:
+                break
         return [int(line) for line in done.stdout.split()]
 
     def top_level_windows(self):
         """Ids of the root window's viewable children."""
         tree = self._run("xwininfo", "-root", "-children").stdout
         ids = [int(match, 16) for match in re.findall(r"^\s+(0x[0-9a-f]+) ", tree, re.MULTILINE)]
-        return [window for window in ids if "IsViewable" in self._run("xwininfo", "-id", str(window)).stdout]
+        # A window gone since the list was read is no longer viewable (xwininfo fails on it).
+        return [window for window in ids
+                if "IsViewable" in self._run("xwininfo", "-id", str(window), check=False).stdout]
 
     def windows_on_screen(self):
         """The viewable top-level windows that show at least in part: not those the toolkit keeps out of
