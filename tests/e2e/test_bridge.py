@@ -12,32 +12,10 @@ import unittest
 
 import harness
 import server as https
+from bridge_outcomes import DROPPED_LINE, outcome_table
 
 CONFIG = harness.Config.load()
 PAGES = pathlib.Path(__file__).parent / "bridge_pages"
-FETCH = "plugin:ipc-channels|fetch-data"
-DROPPED_LINE = "a bridge request was dropped: its bridge key did not match"
-
-
-def not_allowed(command):
-    return f"Command {command} not allowed by ACL"
-
-
-def expected_answers(local):
-    """Every command of the page and the refusal it gets, as the compiled-in access table says."""
-    application = (lambda command: f"Command {command} not found") if local else not_allowed
-    return [
-        (FETCH, {}, "missing channel id header"),
-        (FETCH, {"Ipc-Channel-Id": "7"}, "data not found"),
-        ("plugin:window|start_dragging", {}, not_allowed("plugin:window|start_dragging")),
-        ("plugin:app|version", {}, not_allowed("plugin:app|version")),
-        ("plugin:", {}, not_allowed("plugin:")),
-        ("plugin:ipc-channels|fetch-dat", {}, not_allowed("plugin:ipc-channels|fetch-dat")),
-        ("plugin:IPC-CHANNELS|fetch-data", {}, not_allowed("plugin:IPC-CHANNELS|fetch-data")),
-        ("greet", {}, application("greet")),
-        ("", {}, application("")),
-        ("Plugin:window|close", {}, application("Plugin:window|close")),
-    ]
 
 
 class BridgeTest(unittest.TestCase):
@@ -83,7 +61,7 @@ class BridgeTest(unittest.TestCase):
             self.assertTrue(report["desktopShell"], page)
             seen = [(a["cmd"], a["headers"], a["value"]) for a in report["answers"]]
             with self.subTest(page=page):
-                self.assertEqual(seen, expected_answers(local))
+                self.assertEqual(seen, outcome_table(local))
                 self.assertTrue(all(not a["ok"] for a in report["answers"]))
 
     def test_a_wrong_key_gets_no_answer_and_one_line_without_either_key(self):
@@ -122,7 +100,7 @@ class DragRegionTest(unittest.TestCase):
                 # The drag-region script asked to drag and to toggle maximised (the page's own commands
                 # come first), and was refused.
                 asked = {"plugin:window|start_dragging", "plugin:window|internal_toggle_maximize"}
-                own = len(expected_answers(True))
+                own = len(outcome_table(True))
                 stage.records.wait(lambda r: any(x.get("event") == "routed" and set(x["commands"][own:]) == asked
                                                  for x in r.reports),
                                    harness.START_TIMEOUT, f"the commands {asked}")

@@ -16,10 +16,10 @@ import time
 import unittest
 
 import harness
+from bridge_outcomes import DROPPED_LINE
 
 CONFIG = harness.Config.load()
 PAGES = pathlib.Path(__file__).parent / "hardening_pages"
-DROPPED_LINE = "a bridge request was dropped: its bridge key did not match"
 COUNT_LINE = re.compile(r"\d+ more bridge requests? (was|were) dropped: (its bridge key|their bridge keys) did not match")
 # The commands of common.js and what the dashboard's origin gets for them.
 LOCAL_ANSWERS = [

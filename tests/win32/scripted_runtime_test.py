@@ -21,38 +21,17 @@ import tempfile
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
+sys.path.insert(0, str(pathlib.Path(__file__).parents[2] / "tools" / "client_harness"))
 import wine_test  # noqa: E402  (the X server and Wine prefix of the window tests)
+from bridge_outcomes import DROPPED_LINE, outcome_table  # noqa: E402  (one table for both clients)
 
 ARGS = None
 
 DASHBOARD = "https://app.korvelle.com"
-FETCH = "plugin:ipc-channels|fetch-data"
-DROPPED_LINE = "a bridge request was dropped: its bridge key did not match"
 KEY_PATTERN = r'"bridgeKey":"([0-9a-f]+)"'
 ARGUMENTS = "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection --autoplay-policy=no-user-gesture-required"
 MAX_MESSAGE = 1024 * 1024
 SETUP_FAILED = 'Failed to setup app: error encountered during setup hook: the web view of the window "main" could not be created: '
-
-
-def not_allowed(command):
-    return f"Command {command} not allowed by ACL"
-
-
-def outcome_table(local):
-    """Every command a page may send and what it gets, as the compiled-in access table says."""
-    application = (lambda command: f"Command {command} not found") if local else not_allowed
-    return [
-        (FETCH, {}, "missing channel id header"),
-        (FETCH, {"Ipc-Channel-Id": "7"}, "data not found"),
-        ("plugin:window|start_dragging", {}, not_allowed("plugin:window|start_dragging")),
-        ("plugin:app|version", {}, not_allowed("plugin:app|version")),
-        ("plugin:", {}, not_allowed("plugin:")),
-        ("plugin:ipc-channels|fetch-dat", {}, not_allowed("plugin:ipc-channels|fetch-dat")),
-        ("plugin:IPC-CHANNELS|fetch-data", {}, not_allowed("plugin:IPC-CHANNELS|fetch-data")),
-        ("greet", {}, application("greet")),
-        ("", {}, application("")),
-        ("Plugin:window|close", {}, application("Plugin:window|close")),
-    ]
 
 
 def encoded(command):
