@@ -72,12 +72,6 @@ constexpr const char* navigation_keys_script = R"((() => {
     }, true);
 })();)";
 
-bool reported_by_the_page(const char* key, Modifiers modifiers)
-{
-    std::string_view name = key;
-    return modifiers.alt && (name == "Left" || name == "Right" || name == "KP_Left" || name == "KP_Right");
-}
-
 constexpr const char* shortcuts_key = "shell-browser-shortcuts";
 
 // The web view and its content manager may outlive the window by a little: their handlers are given the

@@ -3,7 +3,6 @@ one that dies again within a minute leaves the shell's own page, which says the 
 whose button loads it again. The client itself runs on throughout."""
 
 import os
-import pathlib
 import signal
 import time
 import unittest
@@ -17,17 +16,8 @@ WEB_PROCESS = "WebKitWebProces"  # the engine's web process, as /proc names it (
 def descendants(pid):
     """The live descendants of a process, as (pid, command name) pairs."""
     children = {}
-    for entry in pathlib.Path("/proc").iterdir():
-        if not entry.name.isdigit():
-            continue
-        try:
-            stat = (entry / "stat").read_text(errors="replace")
-        except OSError:
-            continue
-        name = stat[stat.index("(") + 1:stat.rindex(")")]
-        state, parent = stat[stat.rindex(")") + 2:].split()[:2]
-        if state != "Z":
-            children.setdefault(int(parent), []).append((int(entry.name), name))
+    for child, name, parent, _ in harness.live_processes():
+        children.setdefault(parent, []).append((child, name))
     found, queue = [], [pid]
     while queue:
         for child in children.get(queue.pop(), []):

@@ -63,9 +63,8 @@ def _stop_process(process, timeout=10):
             process.wait()
 
 
-def group_members(group):
-    """The live (not zombie) processes of a process group, as a list of (pid, command name)."""
-    members = []
+def live_processes():
+    """The live (not zombie) processes, as (pid, command name, parent pid, process group) tuples."""
     for entry in pathlib.Path("/proc").iterdir():
         if not entry.name.isdigit():
             continue
@@ -74,10 +73,14 @@ def group_members(group):
         except OSError:
             continue
         name = stat[stat.index("(") + 1:stat.rindex(")")]
-        state, _parent, process_group = stat[stat.rindex(")") + 2:].split()[:3]
-        if int(process_group) == group and state != "Z":
-            members.append((int(entry.name), name))
-    return members
+        state, parent, process_group = stat[stat.rindex(")") + 2:].split()[:3]
+        if state != "Z":
+            yield int(entry.name), name, int(parent), int(process_group)
+
+
+def group_members(group):
+    """The live processes of a process group, as a list of (pid, command name)."""
+    return [(pid, name) for pid, name, _, process_group in live_processes() if process_group == group]
 
 
 class Xvfb:

@@ -60,6 +60,11 @@ std::optional<BrowserAction> browser_shortcut(std::string_view key, Modifiers mo
     return std::nullopt;
 }
 
+bool reported_by_the_page(std::string_view key, Modifiers modifiers)
+{
+    return modifiers.alt && (key == "Left" || key == "Right" || key == "KP_Left" || key == "KP_Right");
+}
+
 std::optional<BrowserAction> mouse_button_action(unsigned button)
 {
     if (button == 8)

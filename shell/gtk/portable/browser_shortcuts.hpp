@@ -30,6 +30,11 @@ struct Modifiers {
 // `modifiers`; nothing for any other key. `finding` tells whether the find bar is open.
 std::optional<BrowserAction> browser_shortcut(std::string_view key, Modifiers modifiers, bool finding);
 
+// Whether the key with `modifiers` is one the engine counts as handled whatever the page did (it
+// scrolls on Alt+Left and Alt+Right): the page's own script reports whether it left such a key alone,
+// and the key's way back through the window is not asked.
+bool reported_by_the_page(std::string_view key, Modifiers modifiers);
+
 // The action of a mouse button, by its X number: 8 is back, 9 forward.
 std::optional<BrowserAction> mouse_button_action(unsigned button);
 

@@ -1,26 +1,8 @@
 #include "shell/gtk/portable/web_process_recovery.hpp"
 
+#include "shell/desktop/load_failure.hpp"
+
 namespace shell {
-
-namespace {
-
-std::string escape_html(std::string_view text)
-{
-    std::string escaped;
-    for (char c : text) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&#39;"; break;
-        default: escaped.push_back(c);
-        }
-    }
-    return escaped;
-}
-
-} // namespace
 
 RecoveryAction WebProcessRecovery::process_ended()
 {
@@ -52,7 +34,7 @@ a:focus { outline: 2px solid #1d5fa0; outline-offset: 2px; }
 <h1>The dashboard stopped</h1>
 <p>It stopped working twice within a minute, so it was not loaded again.</p>
 <a id="reload" href=")" +
-           escape_html(address) + R"(">Reload</a>
+           html_escape(address) + R"(">Reload</a>
 </main>
 <script>document.getElementById("reload").focus();</script>
 </body>

@@ -85,6 +85,16 @@ TEST(BrowserShortcuts, KeysAndTheirActions)
             << describe(c.key, c.modifiers, c.finding);
 }
 
+TEST(BrowserShortcuts, OnlyAltArrowsAreReportedByThePage)
+{
+    for (const char* key : {"Left", "Right", "KP_Left", "KP_Right"}) {
+        EXPECT_TRUE(shell::reported_by_the_page(key, alt)) << key;
+        EXPECT_FALSE(shell::reported_by_the_page(key, none)) << key;
+    }
+    EXPECT_FALSE(shell::reported_by_the_page("F5", alt));
+    EXPECT_FALSE(shell::reported_by_the_page("r", control));
+}
+
 TEST(BrowserShortcuts, MouseBackAndForwardButtons)
 {
     EXPECT_EQ(shell::mouse_button_action(8), BrowserAction::back);
