@@ -1,4 +1,4 @@
-#include "shell/gtk/print_dialog.hpp"
+#include "shell/gtk/window/print_dialog.hpp"
 
 #include <gtk/gtk.h>
 #include <gtk/gtkunixprint.h>

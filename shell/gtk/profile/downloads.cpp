@@ -1,4 +1,4 @@
-#include "shell/gtk/downloads.hpp"
+#include "shell/gtk/profile/downloads.hpp"
 
 #include "shell/gtk/portable/download_folder.hpp"
 #include "shell/gtk/portable/download_name.hpp"

@@ -1,4 +1,4 @@
-#include "shell/gtk/desktop_notifications.hpp"
+#include "shell/gtk/window/desktop_notifications.hpp"
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>

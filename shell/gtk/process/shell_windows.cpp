@@ -1,4 +1,4 @@
-#include "shell/gtk/shell_windows.hpp"
+#include "shell/gtk/process/shell_windows.hpp"
 
 #include <gdk/gdkwayland.h>
 #include <gdk/gdkx.h>

@@ -1,4 +1,4 @@
-#include "shell/gtk/web_process_recovery.hpp"
+#include "shell/gtk/window/web_process_recovery.hpp"
 
 #include "shell/gtk/portable/web_process_recovery.hpp"
 

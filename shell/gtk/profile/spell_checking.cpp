@@ -1,4 +1,4 @@
-#include "shell/gtk/spell_checking.hpp"
+#include "shell/gtk/profile/spell_checking.hpp"
 
 #include "shell/desktop/web_view_language.hpp"
 

@@ -1,8 +1,8 @@
-#include "shell/gtk/browser_shortcuts.hpp"
+#include "shell/gtk/window/browser_shortcuts.hpp"
 
-#include "shell/gtk/find_bar.hpp"
 #include "shell/gtk/portable/browser_shortcuts.hpp"
-#include "shell/gtk/print_dialog.hpp"
+#include "shell/gtk/window/find_bar.hpp"
+#include "shell/gtk/window/print_dialog.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>

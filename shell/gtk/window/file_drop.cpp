@@ -1,4 +1,4 @@
-#include "shell/gtk/file_drop.hpp"
+#include "shell/gtk/window/file_drop.hpp"
 
 #include "shell/app.hpp"
 #include "shell/page/drop_notice.hpp"

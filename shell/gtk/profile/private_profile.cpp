@@ -1,4 +1,4 @@
-#include "shell/gtk/private_profile.hpp"
+#include "shell/gtk/profile/private_profile.hpp"
 
 #include <glib.h>
 #include <glib/gstdio.h>

@@ -1,8 +1,8 @@
-#include "shell/gtk/web_view.hpp"
+#include "shell/gtk/window/web_view.hpp"
 
-#include "shell/gtk/capture_devices.hpp"
-#include "shell/gtk/file_drop.hpp"
-#include "shell/gtk/ipc_channel.hpp"
+#include "shell/gtk/profile/capture_devices.hpp"
+#include "shell/gtk/window/file_drop.hpp"
+#include "shell/gtk/window/ipc_channel.hpp"
 #include "shell/page/page_requests.hpp"
 #include "shell/page/page_script.hpp"
 

@@ -1,6 +1,6 @@
-#include "shell/gtk/ipc_channel.hpp"
+#include "shell/gtk/window/ipc_channel.hpp"
 
-#include "shell/gtk/web_view.hpp"
+#include "shell/gtk/window/web_view.hpp"
 #include "shell/page/bridge/ipc_message.hpp"
 #include "shell/page/page_requests.hpp"
 

@@ -1,4 +1,4 @@
-#include "shell/gtk/trusted_certificate.hpp"
+#include "shell/gtk/profile/trusted_certificate.hpp"
 
 namespace shell::gtk {
 

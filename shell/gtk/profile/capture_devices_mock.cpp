@@ -1,4 +1,4 @@
-#include "shell/gtk/capture_devices.hpp"
+#include "shell/gtk/profile/capture_devices.hpp"
 
 namespace shell::gtk {
 

@@ -1,4 +1,4 @@
-#include "shell/gtk/rendering_probe.hpp"
+#include "shell/gtk/process/rendering_probe.hpp"
 
 #include <gdk/gdkwayland.h>
 #include <gdk/gdkx.h>

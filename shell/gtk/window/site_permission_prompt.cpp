@@ -1,7 +1,7 @@
-#include "shell/gtk/site_permission_prompt.hpp"
+#include "shell/gtk/window/site_permission_prompt.hpp"
 
 #include "shell/desktop/site_permissions.hpp"
-#include "shell/gtk/web_view.hpp"
+#include "shell/gtk/window/web_view.hpp"
 
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>

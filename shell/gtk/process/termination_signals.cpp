@@ -1,6 +1,6 @@
-#include "shell/gtk/termination_signals.hpp"
+#include "shell/gtk/process/termination_signals.hpp"
 
-#include "shell/gtk/shell_windows.hpp"
+#include "shell/gtk/process/shell_windows.hpp"
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>

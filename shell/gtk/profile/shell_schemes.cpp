@@ -1,7 +1,7 @@
-#include "shell/gtk/shell_schemes.hpp"
+#include "shell/gtk/profile/shell_schemes.hpp"
 
 #include "shell/app.hpp"
-#include "shell/gtk/web_view.hpp"
+#include "shell/gtk/window/web_view.hpp"
 #include "shell/page/page_requests.hpp"
 
 #include <webkit2/webkit2.h>

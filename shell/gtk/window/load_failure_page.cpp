@@ -1,4 +1,4 @@
-#include "shell/gtk/load_failure_page.hpp"
+#include "shell/gtk/window/load_failure_page.hpp"
 
 #include "shell/desktop/load_failure.hpp"
 

@@ -1,4 +1,4 @@
-#include "shell/gtk/single_instance.hpp"
+#include "shell/gtk/process/single_instance.hpp"
 
 #include <fcntl.h>
 #include <gio/gio.h>

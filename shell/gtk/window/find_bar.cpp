@@ -1,4 +1,4 @@
-#include "shell/gtk/find_bar.hpp"
+#include "shell/gtk/window/find_bar.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
