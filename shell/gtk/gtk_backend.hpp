@@ -2,11 +2,9 @@
 #pragma once
 
 #include "shell/backend.hpp"
+#include "shell/gtk/profile/web_context.hpp"
 
-#include <map>
-#include <string>
-
-typedef struct _WebKitWebContext WebKitWebContext;
+#include <functional>
 
 namespace shell::gtk {
 
@@ -15,7 +13,6 @@ public:
     GtkBackend() = default;
     GtkBackend(const GtkBackend&) = delete;
     GtkBackend& operator=(const GtkBackend&) = delete;
-    ~GtkBackend() override;
 
     base::Result<void> start(const ApplicationContext& context) override;
     int run_loop(std::function<void()> ready) override;
@@ -27,10 +24,7 @@ public:
     void window_destroyed();
 
 private:
-    // One web context per profile folder, shared by every web view that uses the folder.
-    WebKitWebContext* web_context_for(const std::string& profile_folder, const App& app);
-
-    std::map<std::string, WebKitWebContext*> web_contexts_;
+    WebContexts web_contexts_;
     int open_windows_ = 0;
     // Decided once at start: web views composite only where a GPU does the work.
     bool software_rendering_ = false;

@@ -1,0 +1,59 @@
+#include "shell/gtk/profile/web_context.hpp"
+
+#include "base/fatal.hpp"
+#include "shell/desktop/web_view_language.hpp"
+#include "shell/gtk/profile/downloads.hpp"
+#include "shell/gtk/profile/private_profile.hpp"
+#include "shell/gtk/profile/shell_schemes.hpp"
+#include "shell/gtk/profile/spell_checking.hpp"
+#include "shell/gtk/profile/trusted_certificate.hpp"
+#include "shell/gtk/window/site_permission_prompt.hpp"
+
+#include <webkit2/webkit2.h>
+
+namespace shell::gtk {
+
+WebContexts::~WebContexts()
+{
+    for (auto& [folder, context] : contexts_)
+        g_object_unref(context);
+}
+
+WebKitWebContext* WebContexts::for_profile(const std::string& profile_folder, const App& app)
+{
+    if (auto found = contexts_.find(profile_folder); found != contexts_.end())
+        return found->second;
+
+    WebKitWebContext* context = nullptr;
+    if (profile_folder.empty()) {
+        // No folder could be determined: the engine's default profile applies.
+        context = webkit_web_context_new();
+    } else {
+        std::string cache = profile_folder + "/cache";
+        std::string cookies = profile_folder + "/cookies.sqlite";
+        if (auto made = make_profile_private(profile_folder, cookies); !made)
+            base::write_error_line(made.error().text);
+        WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+            "base-data-directory", profile_folder.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+        context = webkit_web_context_new_with_website_data_manager(manager);
+        webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager),
+                                                     cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+        g_object_unref(manager);
+    }
+    if (const char* const* languages = g_get_language_names(); languages && languages[0]) {
+        if (auto tag = posix_locale_language(languages[0])) {
+            const char* preferred[] = {tag->c_str(), nullptr};
+            webkit_web_context_set_preferred_languages(context, preferred);
+        }
+    }
+    save_downloads_in_download_folder(context);
+    keep_site_permissions(context, profile_folder);
+    check_spelling_in_user_languages(context);
+    webkit_web_context_set_sandbox_enabled(context, TRUE);
+    trust_test_certificate(context);
+    register_shell_schemes(context, app);
+    contexts_.emplace(profile_folder, context);
+    return context;
+}
+
+} // namespace shell::gtk
