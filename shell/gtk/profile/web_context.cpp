@@ -3,11 +3,11 @@
 #include "base/fatal.hpp"
 #include "shell/desktop/web_view_language.hpp"
 #include "shell/gtk/profile/downloads.hpp"
+#include "shell/gtk/profile/kept_site_permissions.hpp"
 #include "shell/gtk/profile/private_profile.hpp"
 #include "shell/gtk/profile/shell_schemes.hpp"
 #include "shell/gtk/profile/spell_checking.hpp"
 #include "shell/gtk/profile/trusted_certificate.hpp"
-#include "shell/gtk/window/site_permission_prompt.hpp"
 
 #include <webkit2/webkit2.h>
 

@@ -1,14 +1,14 @@
 #include "shell/gtk/window/site_permission_prompt.hpp"
 
 #include "shell/desktop/site_permissions.hpp"
+#include "shell/gtk/portable/permission_prompt_queue.hpp"
+#include "shell/gtk/profile/kept_site_permissions.hpp"
 #include "shell/gtk/window/web_view.hpp"
 
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <cstdio>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,77 +17,28 @@ namespace shell::gtk {
 
 namespace {
 
-constexpr const char* store_key = "shell-site-permissions";
 constexpr const char* prompts_key = "shell-permission-prompts";
-constexpr const char* file_name = "site-permissions.json";
 
-// The answers of one profile, and the file they are kept in (none without a profile folder).
-struct KeptAnswers {
-    std::string folder;
-    SitePermissions answers;
-
-    void save() const
-    {
-        if (folder.empty())
-            return;
-        std::string path = folder + "/" + file_name;
-        std::string text = answers.serialize();
-        GError* error = nullptr;
-        // Written whole to a new file which then takes the old one's place: a crash leaves one or the other.
-        if (g_mkdir_with_parents(folder.c_str(), 0700) != 0 ||
-            !g_file_set_contents_full(path.c_str(), text.c_str(), static_cast<gssize>(text.size()),
-                                      G_FILE_SET_CONTENTS_CONSISTENT, 0600, &error)) {
-            std::fprintf(stderr, "the permission answers could not be kept in %s: %s\n", path.c_str(),
-                         error ? error->message : "the folder cannot be made");
-            if (error)
-                g_error_free(error);
-        }
-    }
-};
-
-KeptAnswers* kept_answers(WebKitWebView* web_view)
+KeptSitePermissions* kept_answers(WebKitWebView* web_view)
 {
-    return static_cast<KeptAnswers*>(g_object_get_data(G_OBJECT(webkit_web_view_get_context(web_view)), store_key));
+    return kept_site_permissions(webkit_web_view_get_context(web_view));
 }
 
-GList* security_origins(const std::vector<std::string>& origins)
-{
-    GList* list = nullptr;
-    for (const auto& origin : origins)
-        list = g_list_prepend(list, webkit_security_origin_new_for_uri(origin.c_str()));
-    return g_list_reverse(list);
-}
-
-void on_initialize_notification_permissions(WebKitWebContext* context, KeptAnswers* kept)
-{
-    GList* allowed = security_origins(kept->answers.origins(SitePermission::notifications, PermissionAnswer::allow));
-    GList* blocked = security_origins(kept->answers.origins(SitePermission::notifications, PermissionAnswer::block));
-    webkit_web_context_initialize_notification_permissions(context, allowed, blocked);
-    g_list_free_full(allowed, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref));
-    g_list_free_full(blocked, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref));
-}
-
-// What a request asks for. Nothing for the kinds the user is never asked about. A screen share is asked
-// about each time and not remembered.
-struct Wish {
-    std::vector<SitePermission> kinds;
-    bool remembered = true;
-};
-
-std::optional<Wish> wish_of(WebKitPermissionRequest* request)
+// What a request asks for. Nothing for the kinds the user is never asked about.
+std::optional<PermissionWish> wish_of(WebKitPermissionRequest* request)
 {
     if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request))
-        return Wish{{SitePermission::notifications}};
+        return PermissionWish{{SitePermission::notifications}};
     if (WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request))
-        return Wish{{SitePermission::geolocation}};
+        return PermissionWish{{SitePermission::geolocation}};
     if (WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request))
-        return Wish{{SitePermission::clipboard}};
+        return PermissionWish{{SitePermission::clipboard}};
     if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
         auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
         // Sharing the screen is never asked about here: the engine has no picker for what to share.
         if (webkit_user_media_permission_is_for_display_device(media))
             return std::nullopt;
-        Wish wish;
+        PermissionWish wish;
         if (webkit_user_media_permission_is_for_video_device(media))
             wish.kinds.push_back(SitePermission::camera);
         if (webkit_user_media_permission_is_for_audio_device(media))
@@ -99,41 +50,33 @@ std::optional<Wish> wish_of(WebKitPermissionRequest* request)
     return std::nullopt;
 }
 
-struct Pending {
-    WebKitPermissionRequest* request; // a reference of ours
-    std::string origin;
-    Wish wish;
-};
+using Queue = PermissionPromptQueue<WebKitPermissionRequest*>;
 
-// The prompts of one web view: the one shown and those waiting behind it.
+// The prompts of one web view: the one shown and those waiting behind it. The queue holds a reference
+// to each request until it is settled.
 struct Prompts {
     WebKitWebView* web_view;
     GtkOverlay* overlay;
-    std::deque<Pending> waiting;
-    std::optional<Pending> shown;
+    Queue queue;
     GtkWidget* widget = nullptr;
 
     ~Prompts() { refuse_all(); }
 
-    void settle(Pending pending, bool allow)
+    static void settle(const std::vector<Queue::Settled>& settled)
     {
-        if (allow)
-            webkit_permission_request_allow(pending.request);
-        else
-            webkit_permission_request_deny(pending.request);
-        g_object_unref(pending.request);
+        for (const auto& one : settled) {
+            if (one.allow)
+                webkit_permission_request_allow(one.request);
+            else
+                webkit_permission_request_deny(one.request);
+            g_object_unref(one.request);
+        }
     }
 
     void refuse_all()
     {
         hide();
-        if (shown)
-            settle(std::move(*shown), false);
-        shown.reset();
-        while (!waiting.empty()) {
-            settle(std::move(waiting.front()), false);
-            waiting.pop_front();
-        }
+        settle(queue.refuse_all());
     }
 
     // Takes the prompt off the view. The widget pointer is weak: the prompt may go first, with its window.
@@ -151,44 +94,31 @@ struct Prompts {
     // shows the first that needs the user's.
     void show_next()
     {
-        if (shown)
+        if (queue.shown())
             return;
-        KeptAnswers* kept = kept_answers(web_view);
-        while (!shown && !waiting.empty()) {
-            Pending next = std::move(waiting.front());
-            waiting.pop_front();
-            auto decision = next.wish.remembered && kept ? kept->answers.decide(next.origin, next.wish.kinds)
-                                                         : PermissionDecision::ask;
-            if (decision == PermissionDecision::ask)
-                shown = std::move(next);
-            else
-                settle(std::move(next), decision == PermissionDecision::allow);
-        }
-        if (shown)
+        KeptSitePermissions* kept = kept_answers(web_view);
+        settle(queue.advance(kept ? &kept->answers : nullptr));
+        if (const auto* shown = queue.shown())
             show(*shown);
     }
 
     void answer(std::optional<PermissionAnswer> given)
     {
-        if (!shown)
+        if (!queue.shown())
             return;
-        Pending pending = std::move(*shown);
-        shown.reset();
         hide();
-        KeptAnswers* kept = kept_answers(web_view);
-        if (given && pending.wish.remembered && kept) {
-            for (SitePermission kind : pending.wish.kinds)
-                kept->answers.remember(pending.origin, kind, *given);
+        KeptSitePermissions* kept = kept_answers(web_view);
+        auto answered = queue.answer(given, kept ? &kept->answers : nullptr);
+        if (answered.kept_changed)
             kept->save();
-        }
-        settle(std::move(pending), given == PermissionAnswer::allow);
-        show_next();
-        // The keyboard goes back to the page once nothing more is asked.
-        if (!shown)
+        settle(answered.settled);
+        if (const auto* shown = queue.shown())
+            show(*shown);
+        else // the keyboard goes back to the page once nothing more is asked
             gtk_widget_grab_focus(GTK_WIDGET(web_view));
     }
 
-    void show(const Pending& pending);
+    void show(const Queue::Waiting& pending);
 };
 
 void install_prompt_style()
@@ -209,7 +139,7 @@ void install_prompt_style()
     g_object_unref(provider);
 }
 
-void Prompts::show(const Pending& pending)
+void Prompts::show(const Queue::Waiting& pending)
 {
     install_prompt_style();
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
@@ -266,7 +196,7 @@ gboolean on_permission_request(WebKitWebView* web_view, WebKitPermissionRequest*
 {
     const WebViewState* state = web_view_state(web_view);
     auto origin = state ? permission_origin(state->committed_address) : std::nullopt;
-    KeptAnswers* kept = kept_answers(web_view);
+    KeptSitePermissions* kept = kept_answers(web_view);
 
     // The names of capture devices go to a site the user let use a camera or a microphone.
     if (WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request)) {
@@ -284,7 +214,7 @@ gboolean on_permission_request(WebKitWebView* web_view, WebKitPermissionRequest*
         webkit_permission_request_deny(request);
         return TRUE;
     }
-    prompts->waiting.push_back(Pending{WEBKIT_PERMISSION_REQUEST(g_object_ref(request)), *origin, std::move(*wish)});
+    prompts->queue.add(WEBKIT_PERMISSION_REQUEST(g_object_ref(request)), *origin, std::move(*wish));
     prompts->show_next();
     return TRUE;
 }
@@ -293,7 +223,7 @@ gboolean on_query_permission_state(WebKitWebView* web_view, WebKitPermissionStat
 {
     std::string name = webkit_permission_state_query_get_name(query);
     auto kind = site_permission_from_name(name == "clipboard-read" ? "clipboard" : name);
-    KeptAnswers* kept = kept_answers(web_view);
+    KeptSitePermissions* kept = kept_answers(web_view);
     if (!kind || !kept)
         return FALSE;
     WebKitSecurityOrigin* security_origin = webkit_permission_state_query_get_security_origin(query);
@@ -317,29 +247,9 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, Prompts* prompts)
 
 } // namespace
 
-void keep_site_permissions(WebKitWebContext* context, const std::string& profile_folder)
-{
-    auto* kept = new KeptAnswers{profile_folder, {}};
-    if (!profile_folder.empty()) {
-        std::string path = profile_folder + "/" + file_name;
-        gchar* text = nullptr;
-        gsize length = 0;
-        // A file that cannot be read counts as empty; the next answer replaces it.
-        if (g_file_get_contents(path.c_str(), &text, &length, nullptr)) {
-            kept->answers = SitePermissions::parse(std::string_view(text, length));
-            g_free(text);
-        }
-    }
-    g_object_set_data_full(G_OBJECT(context), store_key, kept,
-                           [](gpointer data) { delete static_cast<KeptAnswers*>(data); });
-    on_initialize_notification_permissions(context, kept);
-    g_signal_connect(context, "initialize-notification-permissions", G_CALLBACK(on_initialize_notification_permissions),
-                     kept);
-}
-
 void ask_site_permissions(WebKitWebView* web_view, GtkOverlay* overlay)
 {
-    auto* prompts = new Prompts{web_view, overlay, {}, {}, nullptr};
+    auto* prompts = new Prompts{web_view, overlay, {}, nullptr};
     g_object_set_data_full(G_OBJECT(web_view), prompts_key, prompts,
                            [](gpointer data) { delete static_cast<Prompts*>(data); });
     g_signal_connect(web_view, "permission-request", G_CALLBACK(on_permission_request), prompts);
