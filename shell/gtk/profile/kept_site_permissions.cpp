@@ -1,5 +1,6 @@
 #include "shell/gtk/profile/kept_site_permissions.hpp"
 
+#include "shell/gtk/object_state.hpp"
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
@@ -63,8 +64,7 @@ void keep_site_permissions(WebKitWebContext* context, const std::string& profile
             g_free(text);
         }
     }
-    g_object_set_data_full(G_OBJECT(context), store_key, kept,
-                           [](gpointer data) { delete static_cast<KeptSitePermissions*>(data); });
+    attach_state(context, store_key, kept);
     on_initialize_notification_permissions(context, kept);
     g_signal_connect(context, "initialize-notification-permissions", G_CALLBACK(on_initialize_notification_permissions),
                      kept);
@@ -72,7 +72,7 @@ void keep_site_permissions(WebKitWebContext* context, const std::string& profile
 
 KeptSitePermissions* kept_site_permissions(WebKitWebContext* context)
 {
-    return static_cast<KeptSitePermissions*>(g_object_get_data(G_OBJECT(context), store_key));
+    return attached_state<KeptSitePermissions>(context, store_key);
 }
 
 } // namespace shell::gtk

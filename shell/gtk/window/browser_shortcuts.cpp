@@ -1,5 +1,6 @@
 #include "shell/gtk/window/browser_shortcuts.hpp"
 
+#include "shell/gtk/object_state.hpp"
 #include "shell/gtk/portable/browser_shortcuts.hpp"
 #include "shell/gtk/window/find_bar.hpp"
 #include "shell/gtk/window/print_dialog.hpp"
@@ -76,10 +77,7 @@ constexpr const char* shortcuts_key = "shell-browser-shortcuts";
 
 // The web view and its content manager may outlive the window by a little: their handlers are given the
 // window, and are disconnected with it.
-Shortcuts* shortcuts_of(GtkWindow* window)
-{
-    return static_cast<Shortcuts*>(g_object_get_data(G_OBJECT(window), shortcuts_key));
-}
+Shortcuts* shortcuts_of(GtkWindow* window) { return attached_state<Shortcuts>(window, shortcuts_key); }
 
 void on_navigation_key(WebKitUserContentManager*, WebKitJavascriptResult* result, GtkWindow* window)
 {
@@ -134,8 +132,7 @@ gboolean on_button_press(GtkWidget*, GdkEventButton* event, GtkWindow* window)
 void enable_browser_shortcuts(GtkWindow* window, GtkOverlay* overlay, WebKitWebView* web_view)
 {
     auto* shortcuts = new Shortcuts{window, overlay, add_find_bar(overlay, web_view)};
-    g_object_set_data_full(G_OBJECT(window), shortcuts_key, shortcuts,
-                           [](gpointer data) { delete static_cast<Shortcuts*>(data); });
+    attach_state(window, shortcuts_key, shortcuts);
     g_signal_connect_after(window, "key-press-event", G_CALLBACK(on_key_press), shortcuts);
     g_signal_connect_object(web_view, "button-press-event", G_CALLBACK(on_button_press), window, G_CONNECT_DEFAULT);
 

@@ -1,6 +1,7 @@
 #include "shell/gtk/window/file_drop.hpp"
 
 #include "shell/app.hpp"
+#include "shell/gtk/object_state.hpp"
 #include "shell/page/drop_notice.hpp"
 
 #include <gtk/gtk.h>
@@ -157,8 +158,7 @@ void on_data_received(GtkWidget* widget, GdkDragContext* context, int, int, GtkS
 void intercept_file_drops(GtkWidget* web_view, const App& app, const std::string& web_view_label)
 {
     auto* state = new DropState{.app = &app, .web_view_label = web_view_label};
-    g_object_set_data_full(G_OBJECT(web_view), "shell-drop-state", state,
-                           [](gpointer data) { delete static_cast<DropState*>(data); });
+    attach_state(web_view, "shell-drop-state", state);
     g_signal_connect(web_view, "drag-motion", G_CALLBACK(on_motion), state);
     g_signal_connect(web_view, "drag-leave", G_CALLBACK(on_leave), state);
     g_signal_connect(web_view, "drag-drop", G_CALLBACK(on_drop), state);

@@ -1,5 +1,6 @@
 #include "shell/gtk/window/find_bar.hpp"
 
+#include "shell/gtk/object_state.hpp"
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -52,7 +53,7 @@ private:
 
     static void on_search_changed(GtkSearchEntry*, FindBar* self) { self->search(); }
     // Connected for as long as the bar lives, which they get instead of the FindBar.
-    static FindBar* of(GtkWidget* bar) { return static_cast<FindBar*>(g_object_get_data(G_OBJECT(bar), data_key)); }
+    static FindBar* of(GtkWidget* bar) { return attached_state<FindBar>(bar, data_key); }
     static void on_found(WebKitFindController*, guint matches, GtkWidget* bar) { of(bar)->show_count(matches); }
     static void on_not_found(WebKitFindController*, GtkWidget* bar) { of(bar)->show_count(0); }
     // Another page in the web view ends the finding, as in a browser; the bar keeps its text.
@@ -118,7 +119,7 @@ FindBar::FindBar(GtkOverlay* overlay, WebKitWebView* web_view) : web_view_(web_v
     g_signal_connect_object(controller(), "found-text", G_CALLBACK(on_found), bar_, G_CONNECT_DEFAULT);
     g_signal_connect_object(controller(), "failed-to-find-text", G_CALLBACK(on_not_found), bar_, G_CONNECT_DEFAULT);
     g_signal_connect_object(web_view_, "load-changed", G_CALLBACK(on_load_changed), bar_, G_CONNECT_DEFAULT);
-    g_object_set_data_full(G_OBJECT(bar_), data_key, this, [](gpointer self) { delete static_cast<FindBar*>(self); });
+    attach_state(bar_, data_key, this);
 }
 
 FindBar::~FindBar()

@@ -1,6 +1,7 @@
 #include "shell/gtk/window/load_failure_page.hpp"
 
 #include "shell/desktop/load_failure.hpp"
+#include "shell/gtk/object_state.hpp"
 
 #include <gio/gio.h>
 #include <webkit2/webkit2.h>
@@ -100,7 +101,7 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, FailureState* state)
 
 void on_network_changed(GNetworkMonitor*, gboolean available, WebKitWebView* web_view)
 {
-    auto* state = static_cast<FailureState*>(g_object_get_data(G_OBJECT(web_view), state_key));
+    auto* state = attached_state<FailureState>(web_view, state_key);
     // A navigation on its way is the user's: it is not cut short.
     if (!state || (available && webkit_web_view_is_loading(web_view)))
         return;
@@ -113,8 +114,7 @@ void on_network_changed(GNetworkMonitor*, gboolean available, WebKitWebView* web
 void show_load_failures(WebKitWebView* web_view)
 {
     auto* state = new FailureState;
-    g_object_set_data_full(G_OBJECT(web_view), state_key, state,
-                           [](gpointer data) { delete static_cast<FailureState*>(data); });
+    attach_state(web_view, state_key, state);
     g_signal_connect(web_view, "load-failed", G_CALLBACK(on_load_failed), state);
     g_signal_connect(web_view, "load-failed-with-tls-errors", G_CALLBACK(on_load_failed_with_tls_errors), state);
     g_signal_connect(web_view, "load-changed", G_CALLBACK(on_load_changed), state);

@@ -1,5 +1,6 @@
 #include "shell/gtk/window/print_dialog.hpp"
 
+#include "shell/gtk/object_state.hpp"
 #include <gtk/gtk.h>
 #include <gtk/gtkunixprint.h>
 #include <webkit2/webkit2.h>
@@ -85,8 +86,7 @@ void show_print_dialog(GtkWindow* window, WebKitWebView* web_view)
         gtk_print_unix_dialog_set_page_setup(unix_dialog, page_setup);
 
     auto* request = new PrintRequest(window, web_view);
-    g_object_set_data_full(G_OBJECT(dialog), "shell-print-request", request,
-                           [](gpointer data) { delete static_cast<PrintRequest*>(data); });
+    attach_state(dialog, "shell-print-request", request);
     g_signal_connect(dialog, "response", G_CALLBACK(on_response), request);
     // Forgotten by the window once it is gone, however it went.
     g_object_set_data(G_OBJECT(window), dialog_key, dialog);

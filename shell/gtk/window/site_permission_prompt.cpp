@@ -1,6 +1,7 @@
 #include "shell/gtk/window/site_permission_prompt.hpp"
 
 #include "shell/desktop/site_permissions.hpp"
+#include "shell/gtk/object_state.hpp"
 #include "shell/gtk/portable/permission_prompt_queue.hpp"
 #include "shell/gtk/profile/kept_site_permissions.hpp"
 #include "shell/gtk/window/web_view.hpp"
@@ -250,8 +251,7 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, Prompts* prompts)
 void ask_site_permissions(WebKitWebView* web_view, GtkOverlay* overlay)
 {
     auto* prompts = new Prompts{web_view, overlay, {}, nullptr};
-    g_object_set_data_full(G_OBJECT(web_view), prompts_key, prompts,
-                           [](gpointer data) { delete static_cast<Prompts*>(data); });
+    attach_state(web_view, prompts_key, prompts);
     g_signal_connect(web_view, "permission-request", G_CALLBACK(on_permission_request), prompts);
     g_signal_connect(web_view, "query-permission-state", G_CALLBACK(on_query_permission_state), nullptr);
     g_signal_connect(web_view, "load-changed", G_CALLBACK(on_load_changed), prompts);

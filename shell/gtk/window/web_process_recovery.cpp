@@ -1,5 +1,6 @@
 #include "shell/gtk/window/web_process_recovery.hpp"
 
+#include "shell/gtk/object_state.hpp"
 #include "shell/gtk/portable/web_process_recovery.hpp"
 
 #include <webkit2/webkit2.h>
@@ -34,8 +35,7 @@ void on_web_process_terminated(WebKitWebView* web_view, WebKitWebProcessTerminat
 void recover_from_web_process_ends(WebKitWebView* web_view, std::string address)
 {
     auto* recovery = new Recovery{std::move(address), WebProcessRecovery()};
-    g_object_set_data_full(G_OBJECT(web_view), "shell-web-process-recovery", recovery,
-                           [](gpointer data) { delete static_cast<Recovery*>(data); });
+    attach_state(web_view, "shell-web-process-recovery", recovery);
     g_signal_connect(web_view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), recovery);
 }
 

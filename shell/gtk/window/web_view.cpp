@@ -1,5 +1,6 @@
 #include "shell/gtk/window/web_view.hpp"
 
+#include "shell/gtk/object_state.hpp"
 #include "shell/gtk/profile/capture_devices.hpp"
 #include "shell/gtk/window/file_drop.hpp"
 #include "shell/gtk/window/ipc_channel.hpp"
@@ -77,7 +78,7 @@ void on_load_changed(WebKitWebView* web_view, WebKitLoadEvent event, WebViewStat
 
 const WebViewState* web_view_state(WebKitWebView* web_view)
 {
-    return static_cast<const WebViewState*>(g_object_get_data(G_OBJECT(web_view), state_key));
+    return attached_state<const WebViewState>(web_view, state_key);
 }
 
 base::Result<GtkWidget*> create_web_view(WebKitWebContext* context, const WindowSettings& settings, const App& app,
@@ -110,8 +111,7 @@ base::Result<GtkWidget*> create_web_view(WebKitWebContext* context, const Window
     auto* web_view = WEBKIT_WEB_VIEW(widget);
 
     auto* state = new WebViewState{&app, settings.label, settings.label, {}};
-    g_object_set_data_full(G_OBJECT(web_view), state_key, state,
-                           [](gpointer data) { delete static_cast<WebViewState*>(data); });
+    attach_state(web_view, state_key, state);
     g_signal_connect(web_view, "load-changed", G_CALLBACK(on_load_changed), state);
     g_signal_connect(web_view, "create", G_CALLBACK(on_create), nullptr);
     g_signal_connect(web_view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
