@@ -8,9 +8,15 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <string>
 #include <string_view>
 
 namespace shell::gtk {
+
+namespace scripts {
+// Defined in the source CMake generates from the .js files beside this one.
+extern const std::string_view navigation_keys;
+} // namespace scripts
 
 namespace {
 
@@ -54,24 +60,9 @@ void act(const Shortcuts& shortcuts, BrowserAction action)
 // Alt+Left and Alt+Right scroll the page by default in the engine, which so counts them as handled and
 // never hands them back. Whether the page itself cancelled them is asked of the page instead: a script
 // in every frame looks at each such key once its handling is over. It runs in a script world of its
-// own, where the page neither sees its message handler nor can post to it.
+// own, where the page neither sees its message handler nor can post to it (navigation_keys.js).
 constexpr const char* navigation_keys_world = "korvelle-shortcuts";
 constexpr const char* navigation_keys_message = "shellNavigationKey";
-constexpr const char* navigation_keys_script = R"((() => {
-    const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.shellNavigationKey;
-    if (!handler)
-        return;
-    addEventListener("keydown", (event) => {
-        if (!event.altKey || event.ctrlKey || event.shiftKey || event.metaKey || event.repeat)
-            return;
-        if (event.key !== "ArrowLeft" && event.key !== "ArrowRight")
-            return;
-        setTimeout(() => {
-            if (!event.defaultPrevented)
-                handler.postMessage(event.key === "ArrowLeft" ? "back" : "forward");
-        }, 0);
-    }, true);
-})();)";
 
 constexpr const char* shortcuts_key = "shell-browser-shortcuts";
 
@@ -137,9 +128,10 @@ void enable_browser_shortcuts(GtkWindow* window, GtkOverlay* overlay, WebKitWebV
     g_signal_connect_object(web_view, "button-press-event", G_CALLBACK(on_button_press), window, G_CONNECT_DEFAULT);
 
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(web_view);
-    WebKitUserScript* script = webkit_user_script_new_for_world(
-        navigation_keys_script, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-        navigation_keys_world, nullptr, nullptr);
+    std::string source(scripts::navigation_keys);
+    WebKitUserScript* script = webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                                                navigation_keys_world, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
     webkit_user_content_manager_register_script_message_handler_in_world(content, navigation_keys_message,
