@@ -110,6 +110,11 @@ class Session:
     def stderr_lines(self):
         return [line for line in self.stderr.splitlines() if line.strip()]
 
+    def breaches(self):
+        """What the client did that the runtime refuses: calls off its thread or once closed, and calls of
+        methods the scripted runtime does not carry out."""
+        return [entry for entry in self.log if entry["call"] == "runtime: fault" or entry.get("unimplemented")]
+
 
 class Client:
     def __init__(self):
@@ -149,7 +154,11 @@ class Client:
         finally:
             wine_test.stop(process)
         log = [json.loads(line) for line in log_file.read_text().splitlines()] if log_file.exists() else []
-        return Session(status, stderr, log)
+        session = Session(status, stderr, log)
+        # Every session fails on a breach of the runtime's rules, whatever else it checks.
+        if session.breaches():
+            raise AssertionError(f"the client broke the runtime's rules: {session.breaches()}")
+        return session
 
     def windows_path(self, *parts):
         return "C:\\" + "\\".join(parts)
@@ -166,8 +175,6 @@ def the_session_script(downloads):
     wrong_ipc = dict(ipc_message, key="0" * 32)
     report = downloads + "\\report.csv"
     return {
-        "version": "131.0.2903.70",
-        "interface_version": 22,
         "key_pattern": KEY_PATTERN,
         "steps": [
             *dashboard_requests,
@@ -250,7 +257,7 @@ class BindingAtWork(unittest.TestCase):
         first = s.index("GetAvailableCoreWebView2BrowserVersionString")
         navigated = s.index("ICoreWebView2::Navigate")
         steps = [(e["call"], e.get("value", e.get("uri"))) for e in s.log[first:navigated + 4]
-                 if not e["call"].startswith("runtime:")]
+                 if not e["call"].startswith("runtime:") and e["call"] != "QueryInterface"]
         expected = [
             ("GetAvailableCoreWebView2BrowserVersionString", None),
             ("CreateCoreWebView2EnvironmentWithOptions", None),
@@ -287,6 +294,14 @@ class BindingAtWork(unittest.TestCase):
         for shell_filter in s.calls("ICoreWebView2_22::AddWebResourceRequestedFilterWithRequestSourceKinds"):
             # Every resource context, every kind of source: documents and frames, shared and service workers.
             self.assertEqual((shell_filter["context"], shell_filter["source_kinds"]), (0, 0xFFFFFFFF))
+
+    def test_later_interfaces_are_asked_for_and_answered(self):
+        asked = [(e["object"], e["interface"], e["answered"]) for e in self.session.calls("QueryInterface")
+                 if e["interface"] != "IUnknown"]
+        self.assertEqual(sorted(set(asked)), [
+            ("ICoreWebView2", "ICoreWebView2_13", True), ("ICoreWebView2", "ICoreWebView2_22", True),
+            ("ICoreWebView2", "ICoreWebView2_4", True),
+            *[("ICoreWebView2Settings", f"ICoreWebView2Settings{n}", True) for n in (2, 4, 5, 6, 9)]])
 
     def test_the_first_document_has_the_page_script(self):
         s = self.session
@@ -358,7 +373,8 @@ class BindingAtWork(unittest.TestCase):
         taken = self.downloads + "\\report (1).csv"
         self.assertEqual((first["proposed"], first["result"], first["handled"], first["cancelled"]),
                          (report, report, True, False))
-        # The second finds the name taken; the runtime's proposal loses its long-path prefix.
+        # The second finds the name taken; the runtime's proposal loses its long-path prefix, whose plain
+        # form names the same file.
         self.assertEqual((second["proposed"], second["result"], second["handled"]), ("\\\\?\\" + taken, taken, True))
         self.assertEqual((self.downloads_folder / "report.csv").read_text(), "a,b\n")
         self.assertEqual((self.downloads_folder / "report (1).csv").read_text(), "c,d\n")
@@ -385,6 +401,94 @@ class BindingAtWork(unittest.TestCase):
                         self.session.index("runtime: closing the main window"))
 
 
+PROCESS_KINDS_THE_RUNTIME_HANDLES = [
+    "render_process_exited", "render_process_unresponsive", "frame_render_process_exited", "utility_process_exited",
+    "sandbox_helper_process_exited", "gpu_process_exited", "ppapi_plugin_process_exited",
+    "ppapi_broker_process_exited", "unknown_process_exited"]
+
+
+class EventsOfTheRuntime(unittest.TestCase):
+    """One session of what the runtime raises by itself and the page cannot ask for: navigations that
+    the user started, that were redirected or that failed, a new window without a gesture, a message
+    that is not text, document requests to the shell's hosts, processes failing, answer scripts that
+    fail to run."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.client = Client()
+        cls.addClassCleanup(cls.client.close)
+        ipc_message = {"key": "{key}", "document": "d1", "cmd": "greet", "callback": 1, "error": 2, "payload": {},
+                       "headers": {}}
+        cls.session = cls.client.run({
+            "key_pattern": KEY_PATTERN,
+            "execute_script": {"fail": "0x80004004"},
+            "steps": [
+                {"do": "navigate", "uri": DASHBOARD + "/typed", "user_initiated": True},
+                {"do": "navigate", "uri": DASHBOARD + "/moved", "redirected": True},
+                {"do": "navigate", "uri": "https://unreachable.example/", "error": "host_name_not_resolved"},
+                {"do": "navigate", "uri": "https://expired.example/", "error": "certificate_expired"},
+                {"do": "navigate", "uri": DASHBOARD + "/"},
+                {"do": "new_window", "uri": "https://elsewhere.example/ad", "user_initiated": False},
+                {"do": "message", "json": json.dumps(ipc_message)},
+                {"do": "message", "text": json.dumps(ipc_message)},
+                {"do": "request", "name": "bridge document", "method": "GET", "uri": "http://ipc.localhost/greet",
+                 "headers": [], "context": "document"},
+                {"do": "request", "name": "asset document", "method": "GET", "uri": "http://asset.localhost/",
+                 "headers": [], "context": "document"},
+                *[{"do": "process_failed", "kind": kind} for kind in PROCESS_KINDS_THE_RUNTIME_HANDLES],
+                {"do": "pause", "ms": 200},
+                {"do": "windows"},
+                {"do": "close_window"},
+            ]})
+
+    def test_the_session_ends_as_the_user_closes_the_window(self):
+        s = self.session
+        # The one line: the bridge document's request carries no key.
+        self.assertEqual((s.status, s.stderr_lines()), (0, [DROPPED_LINE]))
+        self.assertEqual(s.call("runtime: unloaded")["live_objects"], 0)
+
+    def test_every_navigation_goes_on_in_the_window(self):
+        navigations = [(e["uri"], e["cancelled"]) for e in self.session.calls("runtime: navigation")]
+        self.assertEqual(navigations, [(DASHBOARD + "/", False), (DASHBOARD + "/typed", False),
+                                       (DASHBOARD + "/moved", False), ("https://unreachable.example/", False),
+                                       ("https://expired.example/", False), (DASHBOARD + "/", False)])
+
+    def test_a_failed_navigation_keeps_the_runtime_s_error_page(self):
+        s = self.session
+        error_pages = [e["uri"] for e in s.calls("runtime: document") if e["error_page"]]
+        self.assertEqual(error_pages, ["https://unreachable.example/", "https://expired.example/"])
+        # The shell neither follows completions nor loads anything of its own over the error page.
+        self.assertEqual({e["handlers"] for e in s.calls("runtime: navigation completed")}, {0})
+        self.assertEqual([e["uri"] for e in s.calls("ICoreWebView2::Navigate")], [DASHBOARD + "/"])
+        self.assertEqual(s.calls("ICoreWebView2::NavigateToString"), [])
+
+    def test_a_new_window_without_a_gesture_opens_nothing(self):
+        asked = self.session.call("runtime: new window")
+        self.assertEqual((asked["user_initiated"], asked["handled"], asked["window_supplied"]), (False, True, False))
+
+    def test_a_message_that_is_not_text_is_dropped_and_a_failing_answer_harms_nothing(self):
+        s = self.session
+        # Only the text message is answered; its answer script fails in the runtime, and nothing follows.
+        self.assertEqual([e["script"] for e in s.calls("ICoreWebView2::ExecuteScript")],
+                         ['window.__DESKTOP_SHELL__.settle("d1", 2, "Command greet not found");'])
+        self.assertEqual([e["result"] for e in s.calls("runtime: script run")], ["0x80004004"])
+
+    def test_document_requests_to_the_shell_s_hosts_stay_off_the_network(self):
+        for name in ("bridge document", "asset document"):
+            with self.subTest(name):
+                answer = self.session.request(name)
+                self.assertEqual((answer["intercepted"], answer["deferred"], answer["status"], answer["body"]),
+                                 (True, False, 404, ""))
+
+    def test_failures_of_other_processes_are_left_to_the_runtime(self):
+        s = self.session
+        self.assertEqual([e["kind"] for e in s.calls("runtime: process failed")], PROCESS_KINDS_THE_RUNTIME_HANDLES)
+        # The page stays as the runtime shows it: no new web view, no page of the shell's.
+        self.assertEqual(len(s.calls("ICoreWebView2Environment::CreateCoreWebView2Controller")), 1)
+        self.assertEqual(s.calls("ICoreWebView2Controller::Close")[:1], [s.calls("ICoreWebView2Controller::Close")[0]])
+        self.assertEqual(s.calls("runtime: windows")[0]["content"], True)
+
+
 class Environments(unittest.TestCase):
     """Short sessions: what the environment's variables do, an older runtime, failures."""
 
@@ -396,7 +500,7 @@ class Environments(unittest.TestCase):
     def test_variables_and_an_older_runtime(self):
         folder = r"C:\korvelle-named-profile"
         session = self.client.run(
-            {"interface_version": 21, "key_pattern": KEY_PATTERN,
+            {"interfaces": {"ICoreWebView2": 21}, "key_pattern": KEY_PATTERN,
              "steps": [bridge_request("top", "greet", DASHBOARD), bridge_request("frame", "greet", DASHBOARD, source="frame"),
                        {"do": "close_window"}]},
             WEBVIEW2_USER_DATA_FOLDER=folder,
@@ -437,6 +541,17 @@ class Environments(unittest.TestCase):
 
     def test_the_user_closing_the_window_while_waiting_for_the_controller(self):
         self.check_failure({"controller": "close"}, "the web view's controller: the window was closed")
+
+    def test_a_window_closed_before_its_controller_arrives(self):
+        # The start fails at once; the process ends before the runtime's late answer would come.
+        session = self.check_failure({"controller": "late"}, "the web view's controller: the window was closed")
+        self.assertEqual(session.calls("runtime: controller created"), [])
+
+    def test_slow_completions_are_awaited(self):
+        session = self.client.run({"environment": {"delay_ms": 400}, "controller": {"delay_ms": 400},
+                                   "steps": [{"do": "close_window"}]})
+        self.assertEqual((session.status, session.stderr), (0, ""))
+        self.assertEqual([e["uri"] for e in session.calls("ICoreWebView2::Navigate")], [DASHBOARD + "/"])
 
 
 def bench(runs):

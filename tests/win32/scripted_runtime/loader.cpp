@@ -110,19 +110,22 @@ HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
         return E_POINTER;
     if (!script().version)
         return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-    const Outcome& outcome = script().environment;
-    if (play_outcome(outcome, nullptr))
+    static std::size_t made = 0;
+    const Outcome& outcome = nth_outcome(script().environment, made++);
+    if (play_outcome(outcome, main_window()))
         return S_OK;
-    post([done = Ref<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(handler, true), outcome] {
-        if (outcome.kind == Outcome::Kind::fail) {
-            Record("runtime: environment failed").text("result", hresult_text(outcome.error));
-            done->Invoke(outcome.error, nullptr);
-            return;
-        }
-        auto environment = make<Environment>();
-        Record("runtime: environment created");
-        done->Invoke(S_OK, environment.get());
-    });
+    post(
+        [done = Ref<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(handler, true), outcome] {
+            if (outcome.kind == Outcome::Kind::fail) {
+                Record("runtime: environment failed").text("result", hresult_text(outcome.error));
+                done->Invoke(outcome.error, nullptr);
+                return;
+            }
+            auto environment = make<Environment>();
+            Record("runtime: environment created");
+            done->Invoke(S_OK, environment.get());
+        },
+        outcome.delay_ms);
     return S_OK;
 }
 

@@ -1,15 +1,19 @@
-// Reference counting and QueryInterface for the scripted runtime's objects, and a counted pointer.
-// Each object implements one chain of the SDK's interfaces through its generated stubs class and
-// answers for the interface IDs it was given.
+// Reference counting, QueryInterface and the runtime's rules for the scripted runtime's objects, and a
+// counted pointer.
 #pragma once
+
+#include "record.hpp"
+#include "script.hpp"
+#include "stubs.hpp"
 
 #include <unknwn.h>
 #include <windows.h>
 
 #include <atomic>
-#include <initializer_list>
+#include <memory>
+#include <span>
+#include <string>
 #include <utility>
-#include <vector>
 
 namespace scripted {
 
@@ -65,6 +69,23 @@ Ref<Type> make(Args&&... args)
     return Ref<Type>(new Type(std::forward<Args>(args)...), false);
 }
 
+// Records a breach of the runtime's rules by the client and returns the error the runtime answers with.
+HRESULT fault(const char* breach, const char* method, HRESULT answer);
+
+// The name of an interface the header declares, or the ID's text for one it does not.
+std::string interface_name(REFIID id);
+
+// Whether a runtime object can still be used: the controller's Close, or the browser process ending,
+// ends its web view with everything that belongs to it.
+struct Lifetime {
+    bool closed = false;
+};
+
+// A scripted object: one family of the SDK's interfaces, through its generated stubs class. It answers
+// for the family's versions up to the one the script claims for it (all the header declares, unless
+// the script says otherwise), records every interface asked for, and refuses what the runtime refuses:
+// a call from a thread other than the one that made it (RPC_E_WRONG_THREAD), and a call once its web
+// view is closed (the invalid-state error), each recorded as a fault.
 template <class Stubs>
 class Object : public Stubs {
 public:
@@ -77,7 +98,12 @@ public:
         if (object == nullptr)
             return E_POINTER;
         *object = nullptr;
-        if (!IsEqualIID(id, IID_IUnknown) && !answers(id))
+        const bool answered = IsEqualIID(id, IID_IUnknown) || answers(id);
+        Record("QueryInterface")
+            .text("object", versions_.front().name)
+            .text("interface", interface_name(id))
+            .flag("answered", answered);
+        if (!answered)
             return E_NOINTERFACE;
         *object = static_cast<Stubs*>(this);
         AddRef();
@@ -92,20 +118,44 @@ public:
         return left;
     }
 
+    // The versions of the family this object answers for, oldest first.
+    std::span<const InterfaceName> answered_versions() const { return versions_.first(claimed_); }
+
 protected:
-    explicit Object(std::initializer_list<IID> ids) : ids_(ids) { ++live_objects; }
-    void answer_also(const IID& id) { ids_.push_back(id); }
+    template <std::size_t count>
+    explicit Object(const InterfaceName (&versions)[count]) : versions_(versions, count)
+    {
+        claimed_ = claimed_version(versions[0].name, count);
+        ++live_objects;
+    }
+
+    // From now on the object lives as long as `lifetime` is open.
+    void live_within(std::shared_ptr<const Lifetime> lifetime) { lifetime_ = std::move(lifetime); }
+    // Methods that the runtime takes even once closed.
+    virtual bool allowed_when_closed(const char* /*method*/) const { return false; }
+
+    HRESULT admit(const char* method) override
+    {
+        if (GetCurrentThreadId() != thread_)
+            return fault("a call off the runtime's thread", method, RPC_E_WRONG_THREAD);
+        if (lifetime_ && lifetime_->closed && !allowed_when_closed(method))
+            return fault("a call once closed", method, HRESULT_FROM_WIN32(ERROR_INVALID_STATE));
+        return S_OK;
+    }
 
 private:
     bool answers(REFIID id) const
     {
-        for (const IID& own : ids_)
-            if (IsEqualIID(id, own))
+        for (const InterfaceName& version : answered_versions())
+            if (IsEqualIID(id, *version.id))
                 return true;
         return false;
     }
 
-    std::vector<IID> ids_;
+    std::span<const InterfaceName> versions_;
+    std::size_t claimed_ = 0;
+    DWORD thread_ = GetCurrentThreadId();
+    std::shared_ptr<const Lifetime> lifetime_;
     std::atomic<ULONG> references_{1};
 };
 

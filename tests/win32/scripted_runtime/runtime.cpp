@@ -16,6 +16,24 @@ HRESULT unimplemented(const char* method)
     return E_NOTIMPL;
 }
 
+HRESULT fault(const char* breach, const char* method, HRESULT answer)
+{
+    Record("runtime: fault").text("breach", breach).text("method", method).text("answer", hresult_text(answer));
+    return answer;
+}
+
+std::string interface_name(REFIID id)
+{
+    for (const InterfaceName& declared : declared_interfaces)
+        if (IsEqualIID(id, *declared.id))
+            return declared.name;
+    if (IsEqualIID(id, IID_IUnknown))
+        return "IUnknown";
+    wchar_t text[64] = {};
+    StringFromGUID2(id, text, 64);
+    return utf8(text);
+}
+
 HRESULT hand_out(const std::wstring& text, LPWSTR* out)
 {
     if (out == nullptr)
@@ -171,12 +189,20 @@ bool wildcard_match(std::wstring_view pattern, std::wstring_view text)
            wildcard_match(pattern.substr(1), text.substr(1));
 }
 
-const IID* web_view_ids[] = {&IID_ICoreWebView2,    &IID_ICoreWebView2_2,  &IID_ICoreWebView2_3,  &IID_ICoreWebView2_4,
-                             &IID_ICoreWebView2_5,  &IID_ICoreWebView2_6,  &IID_ICoreWebView2_7,  &IID_ICoreWebView2_8,
-                             &IID_ICoreWebView2_9,  &IID_ICoreWebView2_10, &IID_ICoreWebView2_11, &IID_ICoreWebView2_12,
-                             &IID_ICoreWebView2_13, &IID_ICoreWebView2_14, &IID_ICoreWebView2_15, &IID_ICoreWebView2_16,
-                             &IID_ICoreWebView2_17, &IID_ICoreWebView2_18, &IID_ICoreWebView2_19, &IID_ICoreWebView2_20,
-                             &IID_ICoreWebView2_21, &IID_ICoreWebView2_22};
+std::vector<WebView*>& web_views()
+{
+    static std::vector<WebView*> alive;
+    return alive;
+}
+
+std::vector<Environment*>& environment_list()
+{
+    static std::vector<Environment*> alive;
+    return alive;
+}
+
+int documents_made = 0;
+HWND parent_made_last = nullptr;
 
 } // namespace
 
@@ -196,21 +222,26 @@ void post(std::function<void()> work, unsigned delay_ms)
 
 // ---- small objects -----------------------------------------------------------------------------
 
-Deferral::Deferral(std::string owner) : Object({IID_ICoreWebView2Deferral}), owner_(std::move(owner)) {}
+Deferral::Deferral(std::string owner) : Object(ICoreWebView2Deferral_versions), owner_(std::move(owner)) {}
 
-HRESULT Deferral::Complete()
+HRESULT Deferral::do_Complete()
 {
     Record("ICoreWebView2Deferral::Complete").text("of", owner_).flag("again", completed_);
+    if (completed_)
+        return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
     completed_ = true;
+    // The runtime goes on later, not inside the client's call.
+    if (then_)
+        post(std::exchange(then_, nullptr));
     return S_OK;
 }
 
 HeaderIterator::HeaderIterator(HeaderPairs headers)
-    : Object({IID_ICoreWebView2HttpHeadersCollectionIterator}), headers_(std::move(headers))
+    : Object(ICoreWebView2HttpHeadersCollectionIterator_versions), headers_(std::move(headers))
 {
 }
 
-HRESULT HeaderIterator::GetCurrentHeader(LPWSTR* name, LPWSTR* value)
+HRESULT HeaderIterator::do_GetCurrentHeader(LPWSTR* name, LPWSTR* value)
 {
     if (at_ >= headers_.size())
         return HRESULT_FROM_WIN32(ERROR_INVALID_INDEX);
@@ -219,12 +250,12 @@ HRESULT HeaderIterator::GetCurrentHeader(LPWSTR* name, LPWSTR* value)
     return hand_out(headers_[at_].second, value);
 }
 
-HRESULT HeaderIterator::get_HasCurrentHeader(BOOL* has_current)
+HRESULT HeaderIterator::do_get_HasCurrentHeader(BOOL* has_current)
 {
     return hand_out_flag(at_ < headers_.size(), has_current);
 }
 
-HRESULT HeaderIterator::MoveNext(BOOL* has_next)
+HRESULT HeaderIterator::do_MoveNext(BOOL* has_next)
 {
     if (at_ < headers_.size())
         ++at_;
@@ -232,11 +263,11 @@ HRESULT HeaderIterator::MoveNext(BOOL* has_next)
 }
 
 RequestHeaders::RequestHeaders(HeaderPairs headers)
-    : Object({IID_ICoreWebView2HttpRequestHeaders}), headers_(std::move(headers))
+    : Object(ICoreWebView2HttpRequestHeaders_versions), headers_(std::move(headers))
 {
 }
 
-HRESULT RequestHeaders::GetHeader(LPCWSTR name, LPWSTR* value)
+HRESULT RequestHeaders::do_GetHeader(LPCWSTR name, LPWSTR* value)
 {
     for (const auto& [header, text] : headers_)
         if (lower(header) == lower(name))
@@ -244,7 +275,7 @@ HRESULT RequestHeaders::GetHeader(LPCWSTR name, LPWSTR* value)
     return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
 }
 
-HRESULT RequestHeaders::Contains(LPCWSTR name, BOOL* value)
+HRESULT RequestHeaders::do_Contains(LPCWSTR name, BOOL* value)
 {
     for (const auto& header : headers_)
         if (lower(header.first) == lower(name))
@@ -252,7 +283,7 @@ HRESULT RequestHeaders::Contains(LPCWSTR name, BOOL* value)
     return hand_out_flag(FALSE, value);
 }
 
-HRESULT RequestHeaders::GetIterator(ICoreWebView2HttpHeadersCollectionIterator** value)
+HRESULT RequestHeaders::do_GetIterator(ICoreWebView2HttpHeadersCollectionIterator** value)
 {
     if (value == nullptr)
         return E_POINTER;
@@ -261,15 +292,15 @@ HRESULT RequestHeaders::GetIterator(ICoreWebView2HttpHeadersCollectionIterator**
 }
 
 Request::Request(std::wstring method, std::wstring uri, HeaderPairs headers, std::string body)
-    : Object({IID_ICoreWebView2WebResourceRequest}), method_(std::move(method)), uri_(std::move(uri)),
+    : Object(ICoreWebView2WebResourceRequest_versions), method_(std::move(method)), uri_(std::move(uri)),
       headers_(std::move(headers)), body_(std::move(body))
 {
 }
 
-HRESULT Request::get_Uri(LPWSTR* uri) { return hand_out(uri_, uri); }
-HRESULT Request::get_Method(LPWSTR* method) { return hand_out(method_, method); }
+HRESULT Request::do_get_Uri(LPWSTR* uri) { return hand_out(uri_, uri); }
+HRESULT Request::do_get_Method(LPWSTR* method) { return hand_out(method_, method); }
 
-HRESULT Request::get_Content(IStream** content)
+HRESULT Request::do_get_Content(IStream** content)
 {
     if (content == nullptr)
         return E_POINTER;
@@ -280,7 +311,7 @@ HRESULT Request::get_Content(IStream** content)
     return S_OK;
 }
 
-HRESULT Request::get_Headers(ICoreWebView2HttpRequestHeaders** headers)
+HRESULT Request::do_get_Headers(ICoreWebView2HttpRequestHeaders** headers)
 {
     if (headers == nullptr)
         return E_POINTER;
@@ -289,14 +320,14 @@ HRESULT Request::get_Headers(ICoreWebView2HttpRequestHeaders** headers)
 }
 
 Response::Response(IStream* content, int status, std::wstring reason, std::wstring headers)
-    : Object({IID_ICoreWebView2WebResourceResponse}), content_(content, true), status_(status),
+    : Object(ICoreWebView2WebResourceResponse_versions), content_(content, true), status_(status),
       reason_(std::move(reason)), headers_(std::move(headers))
 {
 }
 
-HRESULT Response::get_Content(IStream** content) { return content_.copy_to(content); }
+HRESULT Response::do_get_Content(IStream** content) { return content_.copy_to(content); }
 
-HRESULT Response::get_StatusCode(int* status)
+HRESULT Response::do_get_StatusCode(int* status)
 {
     if (status == nullptr)
         return E_POINTER;
@@ -304,7 +335,7 @@ HRESULT Response::get_StatusCode(int* status)
     return S_OK;
 }
 
-HRESULT Response::get_ReasonPhrase(LPWSTR* reason) { return hand_out(reason_, reason); }
+HRESULT Response::do_get_ReasonPhrase(LPWSTR* reason) { return hand_out(reason_, reason); }
 
 std::string Response::body() const
 {
@@ -320,12 +351,12 @@ std::string Response::body() const
     return body;
 }
 
-ResourceRequestedArgs::ResourceRequestedArgs(Ref<Request> request)
-    : Object({IID_ICoreWebView2WebResourceRequestedEventArgs}), request_(std::move(request))
+ResourceRequestedArgs::ResourceRequestedArgs(Ref<Request> request, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context)
+    : Object(ICoreWebView2WebResourceRequestedEventArgs_versions), request_(std::move(request)), context_(context)
 {
 }
 
-HRESULT ResourceRequestedArgs::get_Request(ICoreWebView2WebResourceRequest** request)
+HRESULT ResourceRequestedArgs::do_get_Request(ICoreWebView2WebResourceRequest** request)
 {
     if (request == nullptr)
         return E_POINTER;
@@ -334,19 +365,19 @@ HRESULT ResourceRequestedArgs::get_Request(ICoreWebView2WebResourceRequest** req
     return S_OK;
 }
 
-HRESULT ResourceRequestedArgs::get_Response(ICoreWebView2WebResourceResponse** response)
+HRESULT ResourceRequestedArgs::do_get_Response(ICoreWebView2WebResourceResponse** response)
 {
     return response_.copy_to(response);
 }
 
-HRESULT ResourceRequestedArgs::put_Response(ICoreWebView2WebResourceResponse* response)
+HRESULT ResourceRequestedArgs::do_put_Response(ICoreWebView2WebResourceResponse* response)
 {
     Record("ICoreWebView2WebResourceRequestedEventArgs::put_Response").flag("null", response == nullptr);
     response_ = Ref<ICoreWebView2WebResourceResponse>(response, true);
     return S_OK;
 }
 
-HRESULT ResourceRequestedArgs::GetDeferral(ICoreWebView2Deferral** deferral)
+HRESULT ResourceRequestedArgs::do_GetDeferral(ICoreWebView2Deferral** deferral)
 {
     Record("ICoreWebView2WebResourceRequestedEventArgs::GetDeferral");
     if (!deferral_)
@@ -354,32 +385,33 @@ HRESULT ResourceRequestedArgs::GetDeferral(ICoreWebView2Deferral** deferral)
     return Ref<ICoreWebView2Deferral>(deferral_.get(), true).copy_to(deferral);
 }
 
-HRESULT ResourceRequestedArgs::get_ResourceContext(COREWEBVIEW2_WEB_RESOURCE_CONTEXT* context)
+HRESULT ResourceRequestedArgs::do_get_ResourceContext(COREWEBVIEW2_WEB_RESOURCE_CONTEXT* context)
 {
     if (context == nullptr)
         return E_POINTER;
-    *context = COREWEBVIEW2_WEB_RESOURCE_CONTEXT_FETCH;
+    *context = context_;
     return S_OK;
 }
 
-NavigationStartingArgs::NavigationStartingArgs(std::wstring uri, UINT64 id)
-    : Object({IID_ICoreWebView2NavigationStartingEventArgs}), uri_(std::move(uri)), id_(id)
+NavigationStartingArgs::NavigationStartingArgs(std::wstring uri, UINT64 id, bool user_initiated, bool redirected)
+    : Object(ICoreWebView2NavigationStartingEventArgs_versions), uri_(std::move(uri)), id_(id),
+      user_initiated_(user_initiated), redirected_(redirected)
 {
 }
 
-HRESULT NavigationStartingArgs::get_Uri(LPWSTR* uri) { return hand_out(uri_, uri); }
-HRESULT NavigationStartingArgs::get_IsUserInitiated(BOOL* value) { return hand_out_flag(FALSE, value); }
-HRESULT NavigationStartingArgs::get_IsRedirected(BOOL* value) { return hand_out_flag(FALSE, value); }
-HRESULT NavigationStartingArgs::get_Cancel(BOOL* cancel) { return hand_out_flag(cancel_, cancel); }
+HRESULT NavigationStartingArgs::do_get_Uri(LPWSTR* uri) { return hand_out(uri_, uri); }
+HRESULT NavigationStartingArgs::do_get_IsUserInitiated(BOOL* value) { return hand_out_flag(user_initiated_, value); }
+HRESULT NavigationStartingArgs::do_get_IsRedirected(BOOL* value) { return hand_out_flag(redirected_, value); }
+HRESULT NavigationStartingArgs::do_get_Cancel(BOOL* cancel) { return hand_out_flag(cancel_, cancel); }
 
-HRESULT NavigationStartingArgs::put_Cancel(BOOL cancel)
+HRESULT NavigationStartingArgs::do_put_Cancel(BOOL cancel)
 {
     Record("ICoreWebView2NavigationStartingEventArgs::put_Cancel").flag("value", cancel != FALSE);
     cancel_ = cancel;
     return S_OK;
 }
 
-HRESULT NavigationStartingArgs::get_NavigationId(UINT64* id)
+HRESULT NavigationStartingArgs::do_get_NavigationId(UINT64* id)
 {
     if (id == nullptr)
         return E_POINTER;
@@ -387,33 +419,118 @@ HRESULT NavigationStartingArgs::get_NavigationId(UINT64* id)
     return S_OK;
 }
 
-NewWindowArgs::NewWindowArgs(std::wstring uri, bool user_initiated)
-    : Object({IID_ICoreWebView2NewWindowRequestedEventArgs}), uri_(std::move(uri)), user_initiated_(user_initiated)
+NavigationCompletedArgs::NavigationCompletedArgs(UINT64 id, COREWEBVIEW2_WEB_ERROR_STATUS status)
+    : Object(ICoreWebView2NavigationCompletedEventArgs_versions), id_(id), status_(status)
 {
 }
 
-HRESULT NewWindowArgs::get_Uri(LPWSTR* uri) { return hand_out(uri_, uri); }
+HRESULT NavigationCompletedArgs::do_get_IsSuccess(BOOL* success)
+{
+    return hand_out_flag(status_ == COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, success);
+}
 
-HRESULT NewWindowArgs::put_NewWindow(ICoreWebView2* window)
+HRESULT NavigationCompletedArgs::do_get_WebErrorStatus(COREWEBVIEW2_WEB_ERROR_STATUS* status)
+{
+    if (status == nullptr)
+        return E_POINTER;
+    *status = status_;
+    return S_OK;
+}
+
+HRESULT NavigationCompletedArgs::do_get_NavigationId(UINT64* id)
+{
+    if (id == nullptr)
+        return E_POINTER;
+    *id = id_;
+    return S_OK;
+}
+
+ProcessFailedArgs::ProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND kind, COREWEBVIEW2_PROCESS_FAILED_REASON reason,
+                                     int exit_code)
+    : Object(ICoreWebView2ProcessFailedEventArgs_versions), kind_(kind), reason_(reason), exit_code_(exit_code)
+{
+}
+
+HRESULT ProcessFailedArgs::do_get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* kind)
+{
+    if (kind == nullptr)
+        return E_POINTER;
+    *kind = kind_;
+    return S_OK;
+}
+
+HRESULT ProcessFailedArgs::do_get_Reason(COREWEBVIEW2_PROCESS_FAILED_REASON* reason)
+{
+    if (reason == nullptr)
+        return E_POINTER;
+    *reason = reason_;
+    return S_OK;
+}
+
+HRESULT ProcessFailedArgs::do_get_ExitCode(int* exit_code)
+{
+    if (exit_code == nullptr)
+        return E_POINTER;
+    *exit_code = exit_code_;
+    return S_OK;
+}
+
+HRESULT ProcessFailedArgs::do_get_ProcessDescription(LPWSTR* description) { return hand_out(L"", description); }
+
+HRESULT ProcessFailedArgs::do_get_FrameInfosForFailedProcess(ICoreWebView2FrameInfoCollection** frames)
+{
+    if (frames == nullptr)
+        return E_POINTER;
+    // No frame of the page had a process of its own.
+    *frames = nullptr;
+    return S_OK;
+}
+
+BrowserProcessExitedArgs::BrowserProcessExitedArgs() : Object(ICoreWebView2BrowserProcessExitedEventArgs_versions) {}
+
+HRESULT BrowserProcessExitedArgs::do_get_BrowserProcessExitKind(COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND* kind)
+{
+    if (kind == nullptr)
+        return E_POINTER;
+    *kind = COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_FAILED;
+    return S_OK;
+}
+
+HRESULT BrowserProcessExitedArgs::do_get_BrowserProcessId(UINT32* id)
+{
+    if (id == nullptr)
+        return E_POINTER;
+    *id = 4242;
+    return S_OK;
+}
+
+NewWindowArgs::NewWindowArgs(std::wstring uri, bool user_initiated)
+    : Object(ICoreWebView2NewWindowRequestedEventArgs_versions), uri_(std::move(uri)), user_initiated_(user_initiated)
+{
+}
+
+HRESULT NewWindowArgs::do_get_Uri(LPWSTR* uri) { return hand_out(uri_, uri); }
+
+HRESULT NewWindowArgs::do_put_NewWindow(ICoreWebView2* window)
 {
     Record("ICoreWebView2NewWindowRequestedEventArgs::put_NewWindow").flag("null", window == nullptr);
     window_ = Ref<ICoreWebView2>(window, true);
     return S_OK;
 }
 
-HRESULT NewWindowArgs::get_NewWindow(ICoreWebView2** window) { return window_.copy_to(window); }
+HRESULT NewWindowArgs::do_get_NewWindow(ICoreWebView2** window) { return window_.copy_to(window); }
 
-HRESULT NewWindowArgs::put_Handled(BOOL handled)
+HRESULT NewWindowArgs::do_put_Handled(BOOL handled)
 {
     Record("ICoreWebView2NewWindowRequestedEventArgs::put_Handled").flag("value", handled != FALSE);
     handled_ = handled;
     return S_OK;
 }
 
-HRESULT NewWindowArgs::get_Handled(BOOL* handled) { return hand_out_flag(handled_, handled); }
-HRESULT NewWindowArgs::get_IsUserInitiated(BOOL* value) { return hand_out_flag(user_initiated_, value); }
+HRESULT NewWindowArgs::do_get_Handled(BOOL* handled) { return hand_out_flag(handled_, handled); }
+HRESULT NewWindowArgs::do_get_IsUserInitiated(BOOL* value) { return hand_out_flag(user_initiated_, value); }
 
-HRESULT NewWindowArgs::GetDeferral(ICoreWebView2Deferral** deferral)
+HRESULT NewWindowArgs::do_GetDeferral(ICoreWebView2Deferral** deferral)
 {
     Record("ICoreWebView2NewWindowRequestedEventArgs::GetDeferral");
     if (!deferral_)
@@ -422,22 +539,22 @@ HRESULT NewWindowArgs::GetDeferral(ICoreWebView2Deferral** deferral)
 }
 
 DownloadStartingArgs::DownloadStartingArgs(std::wstring proposed_path)
-    : Object({IID_ICoreWebView2DownloadStartingEventArgs}), path_(std::move(proposed_path))
+    : Object(ICoreWebView2DownloadStartingEventArgs_versions), path_(std::move(proposed_path))
 {
 }
 
-HRESULT DownloadStartingArgs::get_Cancel(BOOL* cancel) { return hand_out_flag(cancel_, cancel); }
+HRESULT DownloadStartingArgs::do_get_Cancel(BOOL* cancel) { return hand_out_flag(cancel_, cancel); }
 
-HRESULT DownloadStartingArgs::put_Cancel(BOOL cancel)
+HRESULT DownloadStartingArgs::do_put_Cancel(BOOL cancel)
 {
     Record("ICoreWebView2DownloadStartingEventArgs::put_Cancel").flag("value", cancel != FALSE);
     cancel_ = cancel;
     return S_OK;
 }
 
-HRESULT DownloadStartingArgs::get_ResultFilePath(LPWSTR* path) { return hand_out(path_, path); }
+HRESULT DownloadStartingArgs::do_get_ResultFilePath(LPWSTR* path) { return hand_out(path_, path); }
 
-HRESULT DownloadStartingArgs::put_ResultFilePath(LPCWSTR path)
+HRESULT DownloadStartingArgs::do_put_ResultFilePath(LPCWSTR path)
 {
     Record("ICoreWebView2DownloadStartingEventArgs::put_ResultFilePath").text("value", path);
     if (path == nullptr)
@@ -446,16 +563,16 @@ HRESULT DownloadStartingArgs::put_ResultFilePath(LPCWSTR path)
     return S_OK;
 }
 
-HRESULT DownloadStartingArgs::get_Handled(BOOL* handled) { return hand_out_flag(handled_, handled); }
+HRESULT DownloadStartingArgs::do_get_Handled(BOOL* handled) { return hand_out_flag(handled_, handled); }
 
-HRESULT DownloadStartingArgs::put_Handled(BOOL handled)
+HRESULT DownloadStartingArgs::do_put_Handled(BOOL handled)
 {
     Record("ICoreWebView2DownloadStartingEventArgs::put_Handled").flag("value", handled != FALSE);
     handled_ = handled;
     return S_OK;
 }
 
-HRESULT DownloadStartingArgs::GetDeferral(ICoreWebView2Deferral** deferral)
+HRESULT DownloadStartingArgs::do_GetDeferral(ICoreWebView2Deferral** deferral)
 {
     Record("ICoreWebView2DownloadStartingEventArgs::GetDeferral");
     if (!deferral_)
@@ -463,23 +580,36 @@ HRESULT DownloadStartingArgs::GetDeferral(ICoreWebView2Deferral** deferral)
     return Ref<ICoreWebView2Deferral>(deferral_.get(), true).copy_to(deferral);
 }
 
-WebMessageArgs::WebMessageArgs(std::wstring source, std::wstring message)
-    : Object({IID_ICoreWebView2WebMessageReceivedEventArgs}), source_(std::move(source)), message_(std::move(message))
+WebMessageArgs::WebMessageArgs(std::wstring source, std::wstring message, bool as_json)
+    : Object(ICoreWebView2WebMessageReceivedEventArgs_versions), source_(std::move(source)),
+      message_(std::move(message)), as_json_(as_json)
 {
 }
 
-HRESULT WebMessageArgs::get_Source(LPWSTR* source) { return hand_out(source_, source); }
+HRESULT WebMessageArgs::do_get_Source(LPWSTR* source) { return hand_out(source_, source); }
 
-HRESULT WebMessageArgs::get_WebMessageAsJson(LPWSTR* json)
+HRESULT WebMessageArgs::do_get_WebMessageAsJson(LPWSTR* json)
 {
-    return hand_out(utf16(base::json_quote(utf8(message_))), json);
+    return hand_out(as_json_ ? message_ : utf16(base::json_quote(utf8(message_))), json);
 }
 
-HRESULT WebMessageArgs::TryGetWebMessageAsString(LPWSTR* message) { return hand_out(message_, message); }
+HRESULT WebMessageArgs::do_TryGetWebMessageAsString(LPWSTR* message)
+{
+    if (message == nullptr)
+        return E_POINTER;
+    *message = nullptr;
+    // A message that is not a text has no text form.
+    if (as_json_)
+        return E_INVALIDARG;
+    return hand_out(message_, message);
+}
 
-Profile::Profile() : Object({IID_ICoreWebView2Profile}) {}
+Profile::Profile(std::shared_ptr<const Lifetime> lifetime) : Object(ICoreWebView2Profile_versions)
+{
+    live_within(std::move(lifetime));
+}
 
-HRESULT Profile::get_PreferredColorScheme(COREWEBVIEW2_PREFERRED_COLOR_SCHEME* value)
+HRESULT Profile::do_get_PreferredColorScheme(COREWEBVIEW2_PREFERRED_COLOR_SCHEME* value)
 {
     if (value == nullptr)
         return E_POINTER;
@@ -487,7 +617,7 @@ HRESULT Profile::get_PreferredColorScheme(COREWEBVIEW2_PREFERRED_COLOR_SCHEME* v
     return S_OK;
 }
 
-HRESULT Profile::put_PreferredColorScheme(COREWEBVIEW2_PREFERRED_COLOR_SCHEME value)
+HRESULT Profile::do_put_PreferredColorScheme(COREWEBVIEW2_PREFERRED_COLOR_SCHEME value)
 {
     const char* names[] = {"auto", "light", "dark"};
     Record("ICoreWebView2Profile::put_PreferredColorScheme")
@@ -496,11 +626,9 @@ HRESULT Profile::put_PreferredColorScheme(COREWEBVIEW2_PREFERRED_COLOR_SCHEME va
     return S_OK;
 }
 
-Settings::Settings()
-    : Object({IID_ICoreWebView2Settings, IID_ICoreWebView2Settings2, IID_ICoreWebView2Settings3,
-              IID_ICoreWebView2Settings4, IID_ICoreWebView2Settings5, IID_ICoreWebView2Settings6,
-              IID_ICoreWebView2Settings7, IID_ICoreWebView2Settings8, IID_ICoreWebView2Settings9})
+Settings::Settings(std::shared_ptr<const Lifetime> lifetime) : Object(ICoreWebView2Settings_versions)
 {
+    live_within(std::move(lifetime));
 }
 
 HRESULT Settings::get_flag(const char* name, BOOL* value) const
@@ -516,9 +644,9 @@ HRESULT Settings::put_flag(const char* call, const char* name, BOOL value)
     return S_OK;
 }
 
-HRESULT Settings::get_UserAgent(LPWSTR* value) { return hand_out(user_agent_, value); }
+HRESULT Settings::do_get_UserAgent(LPWSTR* value) { return hand_out(user_agent_, value); }
 
-HRESULT Settings::put_UserAgent(LPCWSTR value)
+HRESULT Settings::do_put_UserAgent(LPCWSTR value)
 {
     Record("ICoreWebView2Settings2::put_UserAgent").text("value", value);
     if (value == nullptr)
@@ -529,8 +657,10 @@ HRESULT Settings::put_UserAgent(LPCWSTR value)
 
 // ---- controller ----------------------------------------------------------------------------------
 
-Controller::Controller(HWND parent, int interface_version) : Object({IID_ICoreWebView2Controller}), parent_(parent)
+Controller::Controller(HWND parent) : Object(ICoreWebView2Controller_versions), parent_(parent)
 {
+    live_within(lifetime_);
+    parent_made_last = parent_;
     GetClientRect(parent_, &bounds_);
     content_ = make_content_window(parent_, bounds_);
     own_drop_target_ = Ref<IDropTarget>(new OwnDropTarget(), false);
@@ -538,14 +668,25 @@ Controller::Controller(HWND parent, int interface_version) : Object({IID_ICoreWe
     Record("runtime: content window")
         .flag("created", content_ != nullptr)
         .text("drop_target", hresult_text(registered));
-    web_view_ = make<WebView>(*this, interface_version);
+    web_view_ = make<WebView>(*this, lifetime_);
 }
 
-Controller::~Controller() { Record("runtime: controller released").flag("closed", closed_); }
+Controller::~Controller()
+{
+    Record("runtime: controller released").flag("closed", lifetime_->closed).flag("close_called", close_called_);
+    // Letting go of the last reference closes the web view as Close does.
+    end("the controller's release");
+}
 
-HRESULT Controller::get_IsVisible(BOOL* visible) { return hand_out_flag(visible_, visible); }
+bool Controller::allowed_when_closed(const char* method) const
+{
+    // Closing again is harmless, and the way to let go of a web view the browser process took along.
+    return std::string_view(method) == "ICoreWebView2Controller::Close";
+}
 
-HRESULT Controller::put_IsVisible(BOOL visible)
+HRESULT Controller::do_get_IsVisible(BOOL* visible) { return hand_out_flag(visible_, visible); }
+
+HRESULT Controller::do_put_IsVisible(BOOL visible)
 {
     Record("ICoreWebView2Controller::put_IsVisible").flag("value", visible != FALSE);
     visible_ = visible;
@@ -554,7 +695,7 @@ HRESULT Controller::put_IsVisible(BOOL visible)
     return S_OK;
 }
 
-HRESULT Controller::get_Bounds(RECT* bounds)
+HRESULT Controller::do_get_Bounds(RECT* bounds)
 {
     if (bounds == nullptr)
         return E_POINTER;
@@ -562,7 +703,7 @@ HRESULT Controller::get_Bounds(RECT* bounds)
     return S_OK;
 }
 
-HRESULT Controller::put_Bounds(RECT bounds)
+HRESULT Controller::do_put_Bounds(RECT bounds)
 {
     Record("ICoreWebView2Controller::put_Bounds")
         .json("value", "[" + std::to_string(bounds.left) + ", " + std::to_string(bounds.top) + ", " +
@@ -573,16 +714,14 @@ HRESULT Controller::put_Bounds(RECT bounds)
     return S_OK;
 }
 
-HRESULT Controller::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason)
+HRESULT Controller::do_MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason)
 {
     Record("ICoreWebView2Controller::MoveFocus").number("reason", reason);
-    if (closed_)
-        return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
     SetFocus(content_);
     return S_OK;
 }
 
-HRESULT Controller::get_ParentWindow(HWND* parent)
+HRESULT Controller::do_get_ParentWindow(HWND* parent)
 {
     if (parent == nullptr)
         return E_POINTER;
@@ -590,18 +729,18 @@ HRESULT Controller::get_ParentWindow(HWND* parent)
     return S_OK;
 }
 
-HRESULT Controller::NotifyParentWindowPositionChanged()
+HRESULT Controller::do_NotifyParentWindowPositionChanged()
 {
     Record("ICoreWebView2Controller::NotifyParentWindowPositionChanged");
     return S_OK;
 }
 
-HRESULT Controller::Close()
+void Controller::end(const char* why)
 {
-    Record("ICoreWebView2Controller::Close").flag("again", closed_);
-    if (closed_)
-        return S_OK;
-    closed_ = true;
+    if (lifetime_->closed)
+        return;
+    Record("runtime: web view closed").text("by", why);
+    lifetime_->closed = true;
     if (content_ != nullptr) {
         if (IsWindow(content_)) {
             RevokeDragDrop(content_);
@@ -613,12 +752,20 @@ HRESULT Controller::Close()
     // The web view's events end, and with them the client's handlers held here.
     if (web_view_) {
         web_view_->release_handlers();
+        web_view_->controller_gone();
         web_view_.reset();
     }
+}
+
+HRESULT Controller::do_Close()
+{
+    Record("ICoreWebView2Controller::Close").flag("again", close_called_).flag("closed", lifetime_->closed);
+    close_called_ = true;
+    end("Close");
     return S_OK;
 }
 
-HRESULT Controller::get_CoreWebView2(ICoreWebView2** web_view)
+HRESULT Controller::do_get_CoreWebView2(ICoreWebView2** web_view)
 {
     Record("ICoreWebView2Controller::get_CoreWebView2");
     if (web_view == nullptr)
@@ -633,22 +780,37 @@ HRESULT Controller::get_CoreWebView2(ICoreWebView2** web_view)
 
 // ---- web view ------------------------------------------------------------------------------------
 
-WebView::WebView(Controller& controller, int interface_version)
-    : Object({}), controller_(controller), settings_(make<Settings>()), profile_(make<Profile>())
+WebView::WebView(Controller& controller, std::shared_ptr<const Lifetime> lifetime)
+    : Object(ICoreWebView2_versions), controller_(&controller), lifetime_(lifetime),
+      settings_(make<Settings>(lifetime)), profile_(make<Profile>(lifetime))
 {
-    for (int version = 1; version <= interface_version && version <= 22; ++version)
-        answer_also(*web_view_ids[version - 1]);
+    live_within(std::move(lifetime));
+    web_views().push_back(this);
 }
 
-HRESULT WebView::get_Settings(ICoreWebView2Settings** settings)
+WebView::~WebView() { std::erase(web_views(), this); }
+
+WebView* live_web_view()
+{
+    for (auto at = web_views().rbegin(); at != web_views().rend(); ++at)
+        if (!(*at)->lifetime_closed())
+            return *at;
+    return nullptr;
+}
+
+int documents_so_far() { return documents_made; }
+
+HWND last_parent() { return parent_made_last; }
+
+HRESULT WebView::do_get_Settings(ICoreWebView2Settings** settings)
 {
     Record("ICoreWebView2::get_Settings");
     return Ref<ICoreWebView2Settings>(settings_.get(), true).copy_to(settings);
 }
 
-HRESULT WebView::get_Source(LPWSTR* uri) { return hand_out(source_, uri); }
+HRESULT WebView::do_get_Source(LPWSTR* uri) { return hand_out(source_, uri); }
 
-HRESULT WebView::get_Profile(ICoreWebView2Profile** profile)
+HRESULT WebView::do_get_Profile(ICoreWebView2Profile** profile)
 {
     Record("ICoreWebView2_13::get_Profile");
     return Ref<ICoreWebView2Profile>(profile_.get(), true).copy_to(profile);
@@ -668,9 +830,11 @@ double since_process_start()
     return static_cast<double>(ticks(now) - ticks(created)) / 10000.0;
 }
 
+bool steps_started = false;
+
 } // namespace
 
-HRESULT WebView::Navigate(LPCWSTR uri)
+HRESULT WebView::do_Navigate(LPCWSTR uri)
 {
     Record("ICoreWebView2::Navigate")
         .json("since_process_start_ms", std::to_string(since_process_start()))
@@ -679,106 +843,84 @@ HRESULT WebView::Navigate(LPCWSTR uri)
         .number("scripts_ready", scripts_ready_);
     if (uri == nullptr)
         return E_INVALIDARG;
-    const bool first = documents_ == 0 && navigation_ids_ == 0;
-    post([self = Ref<WebView>(this, true), target = std::wstring(uri), first] {
+    post([self = Ref<WebView>(this, true), target = std::wstring(uri)] {
+        if (self->lifetime_->closed)
+            return;
         self->navigate_now(target);
-        if (first)
-            play_steps(*self);
+        // The script plays once, from the first document on.
+        if (!std::exchange(steps_started, true))
+            play_steps();
     });
-    ++navigation_ids_;
     return S_OK;
 }
 
-void WebView::navigate_now(const std::wstring& uri)
+HRESULT WebView::do_NavigateToString(LPCWSTR html)
 {
-    auto args = make<NavigationStartingArgs>(uri, ++navigation_ids_);
-    for (auto [token, handler] : navigation_starting_)
-        handler->Invoke(this, args.get());
-    Record("runtime: navigation").text("uri", uri).flag("cancelled", args->cancelled());
-    if (args->cancelled())
+    Record("ICoreWebView2::NavigateToString")
+        .text("html", html)
+        .number("scripts_added", scripts_added_)
+        .number("scripts_ready", scripts_ready_);
+    if (html == nullptr)
+        return E_INVALIDARG;
+    post([self = Ref<WebView>(this, true)] {
+        if (!self->lifetime_->closed)
+            self->navigate_now(L"about:blank", {.from_text = true});
+    });
+    return S_OK;
+}
+
+void WebView::navigate_now(const std::wstring& uri, const Navigation& how)
+{
+    const UINT64 id = ++navigation_ids_;
+    auto args = make<NavigationStartingArgs>(uri, id, how.user_initiated, how.redirected);
+    navigation_starting_.raise(this, args.get(), *lifetime_);
+    Record("runtime: navigation")
+        .text("uri", uri)
+        .flag("user_initiated", how.user_initiated)
+        .flag("redirected", how.redirected)
+        .flag("cancelled", args->cancelled());
+    if (args->cancelled() || lifetime_->closed)
         return;
     source_ = uri;
     ++documents_;
-    // The document gets the scripts whose adding has completed by now.
-    Record("runtime: document").text("uri", uri).number("scripts", scripts_ready_).number("number", documents_);
+    ++documents_made;
+    // The document gets the scripts whose adding has completed by now; a failed navigation shows the
+    // runtime's error page, which is a document too.
+    Record("runtime: document")
+        .text("uri", uri)
+        .number("scripts", scripts_ready_)
+        .number("number", documents_)
+        .flag("from_text", how.from_text)
+        .flag("error_page", how.error.has_value());
+    auto completed = make<NavigationCompletedArgs>(id, how.error.value_or(COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN));
+    Record("runtime: navigation completed")
+        .flag("success", !how.error)
+        .number("handlers", static_cast<long long>(navigation_completed_.size()));
+    navigation_completed_.raise(this, completed.get(), *lifetime_);
 }
 
-template <class Handler>
-HRESULT WebView::add(const char* call, Handlers<Handler>& list, Handler* handler, EventRegistrationToken* token)
-{
-    Record(call).flag("handler", handler != nullptr);
-    if (handler == nullptr || token == nullptr)
-        return E_POINTER;
-    token->value = ++tokens_;
-    list.emplace_back(token->value, Ref<Handler>(handler, true));
-    return S_OK;
-}
-
-template <class Handler>
-HRESULT WebView::remove(const char* call, Handlers<Handler>& list, EventRegistrationToken token)
-{
-    Record(call).number("token", token.value);
-    std::erase_if(list, [&](const auto& entry) { return entry.first == token.value; });
-    return S_OK;
-}
-
-HRESULT WebView::add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* handler,
-                                        EventRegistrationToken* token)
-{
-    return add("ICoreWebView2::add_NavigationStarting", navigation_starting_, handler, token);
-}
-HRESULT WebView::remove_NavigationStarting(EventRegistrationToken token)
-{
-    return remove("ICoreWebView2::remove_NavigationStarting", navigation_starting_, token);
-}
-HRESULT WebView::add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* handler,
-                                        EventRegistrationToken* token)
-{
-    return add("ICoreWebView2::add_NewWindowRequested", new_window_requested_, handler, token);
-}
-HRESULT WebView::remove_NewWindowRequested(EventRegistrationToken token)
-{
-    return remove("ICoreWebView2::remove_NewWindowRequested", new_window_requested_, token);
-}
-HRESULT WebView::add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,
-                                        EventRegistrationToken* token)
-{
-    return add("ICoreWebView2::add_WebMessageReceived", web_message_received_, handler, token);
-}
-HRESULT WebView::remove_WebMessageReceived(EventRegistrationToken token)
-{
-    return remove("ICoreWebView2::remove_WebMessageReceived", web_message_received_, token);
-}
-HRESULT WebView::add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* handler,
-                                          EventRegistrationToken* token)
-{
-    return add("ICoreWebView2::add_WebResourceRequested", web_resource_requested_, handler, token);
-}
-HRESULT WebView::remove_WebResourceRequested(EventRegistrationToken token)
-{
-    return remove("ICoreWebView2::remove_WebResourceRequested", web_resource_requested_, token);
-}
-HRESULT WebView::add_WindowCloseRequested(ICoreWebView2WindowCloseRequestedEventHandler* handler,
-                                          EventRegistrationToken* token)
-{
-    return add("ICoreWebView2::add_WindowCloseRequested", window_close_requested_, handler, token);
-}
-HRESULT WebView::remove_WindowCloseRequested(EventRegistrationToken token)
-{
-    return remove("ICoreWebView2::remove_WindowCloseRequested", window_close_requested_, token);
-}
-HRESULT WebView::add_DownloadStarting(ICoreWebView2DownloadStartingEventHandler* handler, EventRegistrationToken* token)
-{
-    return add("ICoreWebView2_4::add_DownloadStarting", download_starting_, handler, token);
-}
-HRESULT WebView::remove_DownloadStarting(EventRegistrationToken token)
-{
-    return remove("ICoreWebView2_4::remove_DownloadStarting", download_starting_, token);
-}
+#define SCRIPTED_EVENT(Interface, Name, list)                                                                          \
+    HRESULT WebView::do_add_##Name(ICoreWebView2##Name##EventHandler* handler, EventRegistrationToken* token)          \
+    {                                                                                                                  \
+        return list.add(#Interface "::add_" #Name, handler, token);                                                    \
+    }                                                                                                                  \
+    HRESULT WebView::do_remove_##Name(EventRegistrationToken token)                                                    \
+    {                                                                                                                  \
+        return list.remove(#Interface "::remove_" #Name, token);                                                       \
+    }
+SCRIPTED_EVENT(ICoreWebView2, NavigationStarting, navigation_starting_)
+SCRIPTED_EVENT(ICoreWebView2, NavigationCompleted, navigation_completed_)
+SCRIPTED_EVENT(ICoreWebView2, NewWindowRequested, new_window_requested_)
+SCRIPTED_EVENT(ICoreWebView2, WebMessageReceived, web_message_received_)
+SCRIPTED_EVENT(ICoreWebView2, WebResourceRequested, web_resource_requested_)
+SCRIPTED_EVENT(ICoreWebView2, WindowCloseRequested, window_close_requested_)
+SCRIPTED_EVENT(ICoreWebView2, ProcessFailed, process_failed_)
+SCRIPTED_EVENT(ICoreWebView2_4, DownloadStarting, download_starting_)
+#undef SCRIPTED_EVENT
 
 HRESULT
-WebView::AddScriptToExecuteOnDocumentCreated(LPCWSTR script,
-                                             ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler)
+WebView::do_AddScriptToExecuteOnDocumentCreated(
+    LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler)
 {
     const int id = ++scripts_added_;
     Record("ICoreWebView2::AddScriptToExecuteOnDocumentCreated").number("id", id).text("script", script);
@@ -789,6 +931,9 @@ WebView::AddScriptToExecuteOnDocumentCreated(LPCWSTR script,
     post(
         [self = Ref<WebView>(this, true),
          done = Ref<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(handler, true), id] {
+            // A closed web view completes nothing more.
+            if (self->lifetime_->closed)
+                return;
             ++self->scripts_ready_;
             Record("runtime: script added").number("id", id);
             if (done)
@@ -798,19 +943,27 @@ WebView::AddScriptToExecuteOnDocumentCreated(LPCWSTR script,
     return S_OK;
 }
 
-HRESULT WebView::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* handler)
+HRESULT WebView::do_ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* handler)
 {
     Record("ICoreWebView2::ExecuteScript").text("script", script).text("document", source_);
     if (script == nullptr)
         return E_INVALIDARG;
-    post([done = Ref<ICoreWebView2ExecuteScriptCompletedHandler>(handler, true)] {
-        if (done)
-            done->Invoke(S_OK, L"null");
-    });
+    const Outcome& outcome = scripted::script().execute_script;
+    post(
+        [self = Ref<WebView>(this, true), done = Ref<ICoreWebView2ExecuteScriptCompletedHandler>(handler, true),
+         outcome] {
+            if (self->lifetime_->closed)
+                return;
+            const bool failed = outcome.kind == Outcome::Kind::fail;
+            Record("runtime: script run").text("result", hresult_text(failed ? outcome.error : S_OK));
+            if (done)
+                done->Invoke(failed ? outcome.error : S_OK, failed ? nullptr : L"null");
+        },
+        outcome.delay_ms);
     return S_OK;
 }
 
-HRESULT WebView::AddWebResourceRequestedFilter(const LPCWSTR uri, const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context)
+HRESULT WebView::do_AddWebResourceRequestedFilter(const LPCWSTR uri, const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context)
 {
     Record("ICoreWebView2::AddWebResourceRequestedFilter").text("uri", uri).number("context", context);
     if (uri == nullptr)
@@ -820,8 +973,8 @@ HRESULT WebView::AddWebResourceRequestedFilter(const LPCWSTR uri, const COREWEBV
 }
 
 HRESULT
-WebView::AddWebResourceRequestedFilterWithRequestSourceKinds(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
-                                                             COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds)
+WebView::do_AddWebResourceRequestedFilterWithRequestSourceKinds(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+                                                                COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds)
 {
     Record("ICoreWebView2_22::AddWebResourceRequestedFilterWithRequestSourceKinds")
         .text("uri", uri)
@@ -834,14 +987,13 @@ WebView::AddWebResourceRequestedFilterWithRequestSourceKinds(LPCWSTR uri, COREWE
 }
 
 Ref<ResourceRequestedArgs> WebView::request(const Ref<Request>& request, const std::wstring& uri, RequestSource source,
-                                            bool& intercepted)
+                                            COREWEBVIEW2_WEB_RESOURCE_CONTEXT context, bool& intercepted)
 {
     intercepted = false;
     for (const Filter& filter : filters_) {
         if (!wildcard_match(filter.pattern, uri))
             continue;
-        if (filter.context != COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL &&
-            filter.context != COREWEBVIEW2_WEB_RESOURCE_CONTEXT_FETCH)
+        if (filter.context != COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL && filter.context != context)
             continue;
         if (!filter.kinds) {
             // Without source kinds the filter sees the top-level document's requests only.
@@ -862,60 +1014,65 @@ Ref<ResourceRequestedArgs> WebView::request(const Ref<Request>& request, const s
             break;
         }
     }
-    auto args = make<ResourceRequestedArgs>(request);
-    if (!intercepted)
-        return args;
-    for (auto [token, handler] : web_resource_requested_)
-        handler->Invoke(this, args.get());
+    auto args = make<ResourceRequestedArgs>(request, context);
+    if (intercepted)
+        web_resource_requested_.raise(this, args.get(), *lifetime_);
     return args;
 }
 
-void WebView::web_message(const std::wstring& message)
+void WebView::web_message(const std::wstring& message, bool as_json)
 {
-    auto args = make<WebMessageArgs>(source_, message);
-    for (auto [token, handler] : web_message_received_)
-        handler->Invoke(this, args.get());
+    auto args = make<WebMessageArgs>(source_, message, as_json);
+    web_message_received_.raise(this, args.get(), *lifetime_);
 }
 
-Ref<NewWindowArgs> WebView::new_window(const std::wstring& uri)
+Ref<NewWindowArgs> WebView::new_window(const std::wstring& uri, bool user_initiated)
 {
-    auto args = make<NewWindowArgs>(uri, true);
-    for (auto [token, handler] : new_window_requested_)
-        handler->Invoke(this, args.get());
+    auto args = make<NewWindowArgs>(uri, user_initiated);
+    new_window_requested_.raise(this, args.get(), *lifetime_);
     return args;
 }
 
 Ref<DownloadStartingArgs> WebView::download(const std::wstring& proposed_path)
 {
     auto args = make<DownloadStartingArgs>(proposed_path);
-    for (auto [token, handler] : download_starting_)
-        handler->Invoke(this, args.get());
+    download_starting_.raise(this, args.get(), *lifetime_);
     return args;
 }
 
-void WebView::close_request()
+void WebView::close_request() { window_close_requested_.raise(this, static_cast<IUnknown*>(nullptr), *lifetime_); }
+
+std::size_t WebView::process_failed(const Ref<ProcessFailedArgs>& args)
 {
-    for (auto [token, handler] : window_close_requested_)
-        handler->Invoke(this, nullptr);
+    const std::size_t handlers = process_failed_.size();
+    process_failed_.raise(this, args.get(), *lifetime_);
+    return handlers;
 }
 
 void WebView::release_handlers()
 {
     navigation_starting_.clear();
+    navigation_completed_.clear();
     new_window_requested_.clear();
     web_message_received_.clear();
     web_resource_requested_.clear();
     window_close_requested_.clear();
     download_starting_.clear();
+    process_failed_.clear();
 }
 
 // ---- environment ---------------------------------------------------------------------------------
 
-Environment::Environment() : Object({IID_ICoreWebView2Environment}) {}
+Environment::Environment() : Object(ICoreWebView2Environment_versions) { environment_list().push_back(this); }
 
-HRESULT Environment::CreateCoreWebView2Controller(HWND parent,
-                                                  ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler)
+Environment::~Environment() { std::erase(environment_list(), this); }
+
+const std::vector<Environment*>& environments() { return environment_list(); }
+
+HRESULT Environment::do_CreateCoreWebView2Controller(HWND parent,
+                                                     ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler)
 {
+    static std::size_t made = 0;
     wchar_t parent_class[256] = {};
     wchar_t root_title[256] = {};
     GetClassNameW(parent, parent_class, 256);
@@ -924,31 +1081,31 @@ HRESULT Environment::CreateCoreWebView2Controller(HWND parent,
     Record("ICoreWebView2Environment::CreateCoreWebView2Controller")
         .text("parent_class", parent_class)
         .text("window_title", root_title)
-        .flag("parent_is_child", root != parent);
+        .flag("parent_is_child", root != parent)
+        .number("number", static_cast<long long>(made + 1));
     if (handler == nullptr || !IsWindow(parent))
         return E_INVALIDARG;
-    const Outcome& outcome = script().controller;
+    const Outcome& outcome = nth_outcome(script().controller, made++);
     if (play_outcome(outcome, root))
         return S_OK;
-    post([done = Ref<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(handler, true), parent, outcome] {
-        if (outcome.kind == Outcome::Kind::fail) {
-            Record("runtime: controller failed").text("result", hresult_text(outcome.error));
-            done->Invoke(outcome.error, nullptr);
-            return;
-        }
-        if (!IsWindow(parent)) {
-            done->Invoke(HRESULT_FROM_WIN32(ERROR_INVALID_WINDOW_HANDLE), nullptr);
-            return;
-        }
-        auto controller = make<Controller>(parent, script().interface_version);
-        Record("runtime: controller created");
-        done->Invoke(S_OK, controller.get());
-    });
+    post(
+        [done = Ref<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(handler, true), parent, outcome] {
+            if (outcome.kind == Outcome::Kind::fail) {
+                Record("runtime: controller failed").text("result", hresult_text(outcome.error));
+                done->Invoke(outcome.error, nullptr);
+                return;
+            }
+            // A window gone meanwhile gets its controller all the same: the client is to close it.
+            auto controller = make<Controller>(parent);
+            Record("runtime: controller created").flag("parent_alive", IsWindow(parent) != FALSE);
+            done->Invoke(S_OK, controller.get());
+        },
+        outcome.delay_ms);
     return S_OK;
 }
 
-HRESULT Environment::CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
-                                               ICoreWebView2WebResourceResponse** response)
+HRESULT Environment::do_CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
+                                                  ICoreWebView2WebResourceResponse** response)
 {
     Record("ICoreWebView2Environment::CreateWebResourceResponse")
         .number("status", status)
@@ -961,9 +1118,28 @@ HRESULT Environment::CreateWebResourceResponse(IStream* content, int status, LPC
     return S_OK;
 }
 
-HRESULT Environment::get_BrowserVersionString(LPWSTR* version)
+HRESULT Environment::do_get_BrowserVersionString(LPWSTR* version)
 {
     return hand_out(script().version.value_or(L""), version);
+}
+
+HRESULT Environment::do_add_BrowserProcessExited(ICoreWebView2BrowserProcessExitedEventHandler* handler,
+                                                 EventRegistrationToken* token)
+{
+    return browser_process_exited_.add("ICoreWebView2Environment5::add_BrowserProcessExited", handler, token);
+}
+
+HRESULT Environment::do_remove_BrowserProcessExited(EventRegistrationToken token)
+{
+    return browser_process_exited_.remove("ICoreWebView2Environment5::remove_BrowserProcessExited", token);
+}
+
+void Environment::browser_process_exited()
+{
+    auto args = make<BrowserProcessExitedArgs>();
+    Record("runtime: browser process exited")
+        .number("handlers", static_cast<long long>(browser_process_exited_.size()));
+    browser_process_exited_.raise(this, args.get(), lifetime_);
 }
 
 } // namespace scripted

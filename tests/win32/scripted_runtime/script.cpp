@@ -6,6 +6,7 @@
 #include <ole2.h>
 #include <shlobj.h>
 
+#include <cwchar>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -27,29 +28,58 @@ long long number_of(const base::JsonValue& step, std::string_view key, long long
     return value != nullptr && value->as_number() != nullptr ? static_cast<long long>(*value->as_number()) : fallback;
 }
 
-Outcome outcome_of(const base::JsonValue* value)
+bool flag_of(const base::JsonValue& step, std::string_view key)
+{
+    const base::JsonValue* value = step.find(key);
+    return value != nullptr && value->as_bool() != nullptr && *value->as_bool();
+}
+
+HRESULT hresult_of(const std::string& text) { return static_cast<HRESULT>(std::stoul(text, nullptr, 16)); }
+
+Outcome::Kind kind_named(const std::string& name)
+{
+    if (name == "quit")
+        return Outcome::Kind::quit;
+    if (name == "never")
+        return Outcome::Kind::never;
+    if (name == "close")
+        return Outcome::Kind::close;
+    if (name == "late")
+        return Outcome::Kind::late;
+    return Outcome::Kind::ok;
+}
+
+Outcome outcome_of(const base::JsonValue& value)
 {
     Outcome outcome;
-    if (value == nullptr)
-        return outcome;
-    if (const base::JsonValue* fail = value->find("fail"); fail != nullptr && fail->as_string() != nullptr) {
-        outcome.kind = Outcome::Kind::fail;
-        outcome.error = static_cast<HRESULT>(std::stoul(*fail->as_string(), nullptr, 16));
+    if (value.as_string() != nullptr) {
+        outcome.kind = kind_named(*value.as_string());
         return outcome;
     }
-    const std::string kind = value->as_string() != nullptr ? *value->as_string() : "ok";
-    if (kind == "quit")
-        outcome.kind = Outcome::Kind::quit;
-    else if (kind == "never")
-        outcome.kind = Outcome::Kind::never;
-    else if (kind == "close")
-        outcome.kind = Outcome::Kind::close;
+    outcome.kind = kind_named(text_of(value, "kind", "ok"));
+    if (const std::string fail = text_of(value, "fail"); !fail.empty()) {
+        outcome.kind = Outcome::Kind::fail;
+        outcome.error = hresult_of(fail);
+    }
+    outcome.delay_ms = static_cast<unsigned>(number_of(value, "delay_ms"));
     return outcome;
+}
+
+std::vector<Outcome> outcomes_of(const base::JsonValue* value)
+{
+    std::vector<Outcome> outcomes;
+    if (value != nullptr && value->as_array() != nullptr)
+        for (const base::JsonValue& each : *value->as_array())
+            outcomes.push_back(outcome_of(each));
+    else if (value != nullptr)
+        outcomes.push_back(outcome_of(*value));
+    return outcomes;
 }
 
 Script load()
 {
     Script loaded;
+    loaded.version = sdk_runtime_version;
     wchar_t path[MAX_PATH * 4];
     const DWORD length = GetEnvironmentVariableW(L"KORVELLE_SCRIPTED_RUNTIME_SCRIPT", path, MAX_PATH * 4);
     if (length == 0 || length >= MAX_PATH * 4)
@@ -69,9 +99,14 @@ Script load()
         else if (version->as_string() != nullptr)
             loaded.version = utf16(*version->as_string());
     }
-    loaded.environment = outcome_of(root.find("environment"));
-    loaded.controller = outcome_of(root.find("controller"));
-    loaded.interface_version = static_cast<int>(number_of(root, "interface_version", 22));
+    loaded.environment = outcomes_of(root.find("environment"));
+    loaded.controller = outcomes_of(root.find("controller"));
+    if (const base::JsonValue* execute = root.find("execute_script"))
+        loaded.execute_script = outcome_of(*execute);
+    if (const base::JsonValue* claims = root.find("interfaces"); claims != nullptr && claims->as_object() != nullptr)
+        for (const auto& [family, version] : *claims->as_object())
+            if (version.as_number() != nullptr)
+                loaded.interfaces[family] = static_cast<std::size_t>(*version.as_number());
     loaded.key_pattern = text_of(root, "key_pattern");
     if (const base::JsonValue* steps = root.find("steps"); steps != nullptr && steps->as_array() != nullptr)
         loaded.steps = *steps->as_array();
@@ -81,7 +116,6 @@ Script load()
 // ---- the steps -----------------------------------------------------------------------------------
 
 struct Player {
-    Ref<WebView> web_view;
     std::string key;
     std::size_t next = 0;
 };
@@ -109,7 +143,32 @@ RequestSource source_of(const std::string& name)
     return RequestSource::top_document;
 }
 
-void request_step(Player& player, const base::JsonValue& step)
+// A value of one of the header's enumerations by its name there, lower case without the prefix.
+template <class Enum, std::size_t count>
+std::optional<Enum> enum_named(const EnumValue (&values)[count], const std::string& name)
+{
+    for (const EnumValue& value : values)
+        if (name == value.name)
+            return static_cast<Enum>(value.value);
+    return std::nullopt;
+}
+
+void record_answer(Record& record, ResourceRequestedArgs& args)
+{
+    auto* answer = static_cast<Response*>(args.response());
+    if (answer == nullptr) {
+        // Nobody answered: the request goes to the network.
+        record.json("response", "null");
+        return;
+    }
+    record.number("status", answer->status())
+        .text("reason", answer->reason())
+        .text("headers", answer->headers())
+        .text("body", answer->body());
+}
+
+// True when the client took a deferral: `then` runs once it is completed.
+bool request_step(WebView& web_view, Player& player, const base::JsonValue& step, std::function<void()> then)
 {
     HeaderPairs headers;
     if (const base::JsonValue* list = step.find("headers"); list != nullptr && list->as_array() != nullptr)
@@ -122,22 +181,28 @@ void request_step(Player& player, const base::JsonValue& step)
     if (const long long size = number_of(step, "body_size"); size > 0)
         body.resize(static_cast<std::size_t>(size), 'x');
     const std::wstring uri = with_key(step, "uri", player.key);
+    const auto context = enum_named<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(COREWEBVIEW2_WEB_RESOURCE_CONTEXT_values,
+                                                                       text_of(step, "context", "fetch"))
+                             .value_or(COREWEBVIEW2_WEB_RESOURCE_CONTEXT_FETCH);
     auto request = make<Request>(utf16(text_of(step, "method", "GET")), uri, std::move(headers), std::move(body));
     bool intercepted = false;
-    auto args = player.web_view->request(request, uri, source_of(text_of(step, "source", "top")), intercepted);
-    Record record("runtime: request");
-    record.text("name", text_of(step, "name")).text("uri", uri).flag("intercepted", intercepted);
-    record.flag("deferred", args->deferral() && !args->deferral()->completed());
-    auto* answer = static_cast<Response*>(args->response());
-    if (answer == nullptr) {
-        // Nobody answered: the request goes to the network.
-        record.json("response", "null");
-        return;
+    auto args = web_view.request(request, uri, source_of(text_of(step, "source", "top")), context, intercepted);
+    const std::string name = text_of(step, "name");
+    const bool deferred = args->deferral() && !args->deferral()->completed();
+    if (deferred) {
+        // The runtime reads the response once the client completes the deferral.
+        args->deferral()->when_completed([args, name, uri, then = std::move(then)] {
+            Record record("runtime: request");
+            record.text("name", name).text("uri", uri).flag("intercepted", true).flag("deferred", true);
+            record_answer(record, *args);
+            then();
+        });
+        return true;
     }
-    record.number("status", answer->status())
-        .text("reason", answer->reason())
-        .text("headers", answer->headers())
-        .text("body", answer->body());
+    Record record("runtime: request");
+    record.text("name", name).text("uri", uri).flag("intercepted", intercepted).flag("deferred", false);
+    record_answer(record, *args);
+    return false;
 }
 
 std::wstring taken_name_free(const std::wstring& path)
@@ -156,12 +221,13 @@ std::wstring taken_name_free(const std::wstring& path)
     }
 }
 
-void download_step(Player& player, const base::JsonValue& step)
+void download_step(WebView& web_view, const base::JsonValue& step)
 {
-    std::wstring proposed = taken_name_free(utf16(text_of(step, "path")));
+    const std::wstring path = utf16(text_of(step, "path"));
+    const std::wstring proposed = flag_of(step, "as_is") ? path : taken_name_free(path);
     // The runtime hands out long paths in their prefixed form where it likes.
     const std::wstring offered = number_of(step, "long_form") != 0 ? L"\\\\?\\" + proposed : proposed;
-    auto args = player.web_view->download(offered);
+    auto args = web_view.download(offered);
     Record record("runtime: download");
     record.text("uri", text_of(step, "uri"))
         .text("proposed", offered)
@@ -170,9 +236,10 @@ void download_step(Player& player, const base::JsonValue& step)
         .flag("cancelled", args->cancelled());
     if (args->cancelled())
         return;
+    // The runtime writes over whatever file the result path names.
     const std::string content = text_of(step, "content");
     const HANDLE file =
-        CreateFileW(args->path().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        CreateFileW(args->path().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     record.flag("written", file != INVALID_HANDLE_VALUE);
     if (file == INVALID_HANDLE_VALUE)
         return;
@@ -237,15 +304,16 @@ private:
 };
 #pragma GCC diagnostic pop
 
-void drop_step(Player& player, const base::JsonValue& step)
+void drop_step(WebView& web_view, const base::JsonValue& step)
 {
-    const HWND content = player.web_view->controller().content();
+    Controller* controller = web_view.controller();
+    const HWND content = controller != nullptr ? controller->content() : nullptr;
     Record record("runtime: drop");
     // What OLE would call for a drag over the content window: the target registered on it.
     auto* target =
         content != nullptr ? static_cast<IDropTarget*>(GetPropW(content, L"OleDropTargetInterface")) : nullptr;
     record.flag("target", target != nullptr)
-        .flag("runtime_target", target != nullptr && target == player.web_view->controller().own_drop_target());
+        .flag("runtime_target", target != nullptr && target == controller->own_drop_target());
     if (target == nullptr)
         return;
     std::vector<std::wstring> files;
@@ -271,30 +339,8 @@ void drop_step(Player& player, const base::JsonValue& step)
         .number("drop_effect", dropped);
 }
 
-HWND main_window(Player& player)
+void windows_step()
 {
-    const HWND parent = player.web_view->controller().parent();
-    if (IsWindow(parent))
-        return GetAncestor(parent, GA_ROOT);
-    // The web view's host window is gone: the main window is the visible one of this thread.
-    HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM out) -> BOOL {
-            if (!IsWindowVisible(window))
-                return TRUE;
-            *reinterpret_cast<HWND*>(out) = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
-void windows_step(Player& player)
-{
-    Controller& controller = player.web_view->controller();
-    const HWND parent = controller.parent();
-    const HWND root = main_window(player);
     // The client's visible top-level windows on this thread.
     std::vector<std::string> titles;
     EnumThreadWindows(
@@ -308,12 +354,65 @@ void windows_step(Player& player)
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&titles));
+    WebView* web_view = live_web_view();
+    Controller* controller = web_view != nullptr ? web_view->controller() : nullptr;
+    const HWND root = main_window();
     Record("runtime: windows")
         .json("top_level", json_texts(titles))
-        .flag("host", IsWindow(parent) != FALSE)
-        .flag("content", controller.content() != nullptr && IsWindow(controller.content()))
-        .flag("controller_closed", controller.closed())
+        .flag("host", last_parent() != nullptr && IsWindow(last_parent()) != FALSE)
+        .flag("content", controller != nullptr && controller->content() != nullptr && IsWindow(controller->content()))
+        .flag("controller_closed", controller == nullptr)
         .flag("main_window", root != nullptr && IsWindowVisible(root));
+}
+
+// Raises ProcessFailed on the web view; a browser process that exits takes the web view and the
+// environment's other web views along, and is followed by BrowserProcessExited.
+void process_failed_step(WebView& web_view, const base::JsonValue& step)
+{
+    const std::string kind_name = text_of(step, "kind", "browser_process_exited");
+    const auto kind = enum_named<COREWEBVIEW2_PROCESS_FAILED_KIND>(COREWEBVIEW2_PROCESS_FAILED_KIND_values, kind_name);
+    const auto reason = enum_named<COREWEBVIEW2_PROCESS_FAILED_REASON>(COREWEBVIEW2_PROCESS_FAILED_REASON_values,
+                                                                       text_of(step, "reason", "crashed"));
+    if (!kind || !reason) {
+        Record("runtime: unknown process failure").text("kind", kind_name);
+        return;
+    }
+    auto args = make<ProcessFailedArgs>(*kind, *reason, static_cast<int>(number_of(step, "exit_code", 1)));
+    Ref<WebView> held(&web_view, true);
+    const std::size_t handlers = web_view.process_failed(args);
+    Record("runtime: process failed").text("kind", kind_name).number("handlers", static_cast<long long>(handlers));
+    if (*kind != COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED)
+        return;
+    for (WebView* other = live_web_view(); other != nullptr; other = live_web_view()) {
+        if (other != &web_view)
+            other->process_failed(args);
+        if (Controller* controller = other->controller())
+            controller->end("the browser process exiting");
+        else
+            break;
+    }
+    const std::vector<Environment*> alive = environments();
+    for (Environment* environment : alive)
+        environment->browser_process_exited();
+}
+
+void play_next(std::shared_ptr<Player> player);
+
+// Waits, looking every 50 ms, until a document newer than the `seen`th exists; at most 20 s.
+void await_document(std::shared_ptr<Player> player, int seen, int tries_left)
+{
+    WebView* web_view = live_web_view();
+    if (documents_so_far() > seen && web_view != nullptr && web_view->documents() > 0) {
+        Record("runtime: document awaited").text("uri", web_view->source());
+        post([player] { play_next(player); });
+        return;
+    }
+    if (tries_left == 0) {
+        Record("runtime: no document came");
+        post([player] { play_next(player); });
+        return;
+    }
+    post([player, seen, tries_left] { await_document(player, seen, tries_left - 1); }, 50);
 }
 
 void play_next(std::shared_ptr<Player> player)
@@ -325,47 +424,67 @@ void play_next(std::shared_ptr<Player> player)
     }
     const base::JsonValue& step = steps[player->next++];
     const std::string kind = text_of(step, "do");
+    auto go_on = [player] { play_next(player); };
+    if (kind == "await_document") {
+        await_document(player, documents_so_far(), 400);
+        return;
+    }
     unsigned delay = 0;
-    if (kind == "request") {
-        request_step(*player, step);
+    Ref<WebView> web_view(live_web_view(), true);
+    const bool needs_web_view = kind != "windows" && kind != "pause" && kind != "close_window" && kind != "theme";
+    if (needs_web_view && !web_view) {
+        Record("runtime: no web view for the step").text("do", kind);
+    } else if (kind == "request") {
+        if (request_step(*web_view, *player, step, go_on))
+            return;
     } else if (kind == "message") {
-        Record("runtime: web message").text("text", with_key(text_of(step, "text"), player->key));
-        player->web_view->web_message(with_key(step, "text", player->key));
+        const bool as_json = step.find("json") != nullptr;
+        const std::string text = with_key(text_of(step, as_json ? "json" : "text"), player->key);
+        Record("runtime: web message").text(as_json ? "json" : "text", text);
+        web_view->web_message(utf16(text), as_json);
     } else if (kind == "navigate") {
-        player->web_view->navigate_now(utf16(text_of(step, "uri")));
+        Navigation how{.user_initiated = flag_of(step, "user_initiated"), .redirected = flag_of(step, "redirected")};
+        if (const std::string error = text_of(step, "error"); !error.empty())
+            how.error = enum_named<COREWEBVIEW2_WEB_ERROR_STATUS>(COREWEBVIEW2_WEB_ERROR_STATUS_values, error)
+                            .value_or(COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN);
+        web_view->navigate_now(utf16(text_of(step, "uri")), how);
     } else if (kind == "new_window") {
-        auto args = player->web_view->new_window(utf16(text_of(step, "uri")));
+        const base::JsonValue* gesture = step.find("user_initiated");
+        const bool user_initiated = gesture == nullptr || (gesture->as_bool() != nullptr && *gesture->as_bool());
+        auto args = web_view->new_window(utf16(text_of(step, "uri")), user_initiated);
         Record("runtime: new window")
             .text("uri", text_of(step, "uri"))
+            .flag("user_initiated", user_initiated)
             .flag("handled", args->handled())
             .flag("window_supplied", args->window_supplied());
     } else if (kind == "download") {
-        download_step(*player, step);
+        download_step(*web_view, step);
+    } else if (kind == "process_failed") {
+        process_failed_step(*web_view, step);
     } else if (kind == "theme") {
-        const bool dark =
-            step.find("dark") != nullptr && step.find("dark")->as_bool() != nullptr && *step.find("dark")->as_bool();
+        const bool dark = flag_of(step, "dark");
         const DWORD light = dark ? 0 : 1;
         RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
                         L"AppsUseLightTheme", REG_DWORD, &light, sizeof light);
         Record("runtime: theme").flag("dark", dark);
-        SendMessageW(main_window(*player), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"));
+        SendMessageW(main_window(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"));
     } else if (kind == "drop") {
-        drop_step(*player, step);
+        drop_step(*web_view, step);
     } else if (kind == "close_request") {
         Record("runtime: close request");
-        player->web_view->close_request();
+        web_view->close_request();
     } else if (kind == "windows") {
-        windows_step(*player);
+        windows_step();
     } else if (kind == "pause") {
         delay = static_cast<unsigned>(number_of(step, "ms", 100));
     } else if (kind == "close_window") {
         Record("runtime: closing the main window");
-        PostMessageW(main_window(*player), WM_CLOSE, 0, 0);
+        PostMessageW(main_window(), WM_CLOSE, 0, 0);
     } else {
         Record("runtime: unknown step").text("do", kind);
     }
     // The client's own posted messages (a window closing, a script to run) come first.
-    post([player] { play_next(player); }, delay);
+    post(go_on, delay);
 }
 
 } // namespace
@@ -374,6 +493,39 @@ const Script& script()
 {
     static const Script loaded = load();
     return loaded;
+}
+
+const Outcome& nth_outcome(const std::vector<Outcome>& outcomes, std::size_t number)
+{
+    static const Outcome ok;
+    if (outcomes.empty())
+        return ok;
+    return outcomes[std::min(number, outcomes.size() - 1)];
+}
+
+std::size_t claimed_version(const char* family, std::size_t latest)
+{
+    auto found = script().interfaces.find(family);
+    return found == script().interfaces.end() ? latest : std::min(found->second, latest);
+}
+
+HWND main_window()
+{
+    // The client's top-level window: owned by nobody, and neither the input method's nor the runtime's.
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM out) -> BOOL {
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (GetWindow(window, GW_OWNER) != nullptr || wcscmp(name, L"IME") == 0 ||
+                wcsncmp(name, L"ScriptedRuntime", 15) == 0)
+                return TRUE;
+            *reinterpret_cast<HWND*>(out) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
 }
 
 bool play_outcome(const Outcome& outcome, HWND window)
@@ -393,18 +545,23 @@ bool play_outcome(const Outcome& outcome, HWND window)
             PostMessageW(window, WM_CLOSE, 0, 0);
         });
         return true;
+    case Outcome::Kind::late:
+        // The window's closing comes first; the operation completes all the same once it is gone.
+        Record("runtime: the user closes the window");
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        return false;
     case Outcome::Kind::never: return true;
     }
     return false;
 }
 
-void play_steps(WebView& web_view)
+void play_steps()
 {
     auto player = std::make_shared<Player>();
-    player->web_view = Ref<WebView>(&web_view, true);
-    if (!script().key_pattern.empty()) {
+    WebView* web_view = live_web_view();
+    if (!script().key_pattern.empty() && web_view != nullptr) {
         std::smatch found;
-        const std::string& text = web_view.page_script();
+        const std::string& text = web_view->page_script();
         if (std::regex_search(text, found, std::regex(script().key_pattern)) && found.size() > 1)
             player->key = found[1].str();
     }

@@ -2,24 +2,39 @@
 // KORVELLE_SCRIPTED_RUNTIME_SCRIPT names (without one: a present runtime whose operations succeed
 // and which plays nothing):
 //
-//   {"version": "<runtime version>" | null (no runtime),
-//    "environment": <outcome>, "controller": <outcome>,
-//    "interface_version": <highest N of ICoreWebView2_N the web view answers for, 2 to 22>,
+//   {"version": "<runtime version>" | null (no runtime); the SDK's own target version by default,
+//    "environment": <outcome> | [<outcome>...], "controller": <outcome> | [<outcome>...]
+//        (a list: one for each creation in turn, the last one for any later ones),
+//    "execute_script": <outcome>                   how ExecuteScript completes,
+//    "interfaces": {"<family>": <N>...}            the first N versions of a family of interfaces
+//        (ICoreWebView2 for ICoreWebView2_N, ICoreWebView2Settings, ...) that its objects answer
+//        for; every version the header declares for a family left out,
 //    "key_pattern": "<regular expression whose first group finds the bridge key in the page script>",
 //    "steps": [<step>...]}
 //
 // An outcome is "ok", {"fail": "0x8007..."}, "quit" (the thread is told to quit instead), "never",
-// or, for the controller, "close" (the user closes the window instead).
+// "close" (the user closes the window instead), or "late" (the user closes the window, and then the
+// operation completes all the same); an object may add "delay_ms" to any of them, and {"delay_ms": N}
+// alone is a late success.
 //
-// The steps are played one after the other once the first document exists; "{key}" in a text stands
-// for the bridge key found in the page script. Each records what came of it:
+// The steps are played one after the other once the first document exists, each on the web view
+// alive then; "{key}" in a text stands for the bridge key found in the page script. Each records
+// what came of it:
 //   {"do": "request", "method", "uri", "headers": [[name, value]...], "body", "body_size",
-//    "source": "top" | "frame" | "shared_worker" | "service_worker"}
-//   {"do": "message", "text"}                     a web message from the page
-//   {"do": "navigate", "uri"}                     the page goes elsewhere by itself
-//   {"do": "new_window", "uri"}
-//   {"do": "download", "uri", "path", "content"}  the runtime proposes `path`, or "<name> (1)<ext>"
-//                                                 when that is taken
+//    "source": "top" | "frame" | "shared_worker" | "service_worker", "context": "document" | "fetch" | ...}
+//                                                 the next step waits for a deferral the client took
+//   {"do": "message", "text"} | {"do": "message", "json"}   a web message from the page
+//   {"do": "navigate", "uri", "user_initiated", "redirected", "error": "<web error status>"}
+//                                                 the page goes elsewhere by itself; with "error" it fails
+//   {"do": "new_window", "uri", "user_initiated"}
+//   {"do": "download", "uri", "path", "content", "long_form", "as_is"}
+//                                                 the runtime proposes `path`, or "<name> (1)<ext>"
+//                                                 when that is taken (not with "as_is"), and writes
+//                                                 the content over whatever the result path names
+//   {"do": "process_failed", "kind": "<process failed kind>", "reason": "<reason>", "exit_code"}
+//                                                 browser_process_exited also ends the web view and the
+//                                                 environment, and raises BrowserProcessExited
+//   {"do": "await_document"}                      waits for the next new document (at most 20 s)
 //   {"do": "theme", "dark": true | false}         the system's colours change
 //   {"do": "drop", "files": [...], "x", "y"}      files dragged onto the page and dropped
 //   {"do": "close_request"}                       the page asks to close its window
@@ -32,34 +47,49 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace scripted {
 
 class WebView;
 
 struct Outcome {
-    enum class Kind { ok, fail, quit, never, close };
+    enum class Kind { ok, fail, quit, never, close, late };
     Kind kind = Kind::ok;
     HRESULT error = E_FAIL;
+    unsigned delay_ms = 0;
 };
 
 struct Script {
-    std::optional<std::wstring> version = L"131.0.2903.70";
-    Outcome environment;
-    Outcome controller;
-    int interface_version = 22;
+    std::optional<std::wstring> version;
+    std::vector<Outcome> environment;
+    std::vector<Outcome> controller;
+    Outcome execute_script;
+    std::map<std::string, std::size_t> interfaces;
     std::string key_pattern;
     base::JsonArray steps;
 };
 
 const Script& script();
 
-// Carries out an outcome other than ok or fail; true when it did (the operation never completes).
+// The outcome of the `number`th (from 0) of a kind of operation.
+const Outcome& nth_outcome(const std::vector<Outcome>& outcomes, std::size_t number);
+
+// How many versions of a family (named by its first interface) the runtime claims, of `latest`.
+std::size_t claimed_version(const char* family, std::size_t latest);
+
+// Carries out what an outcome does before its completion: for quit, close and never, true (the
+// operation does not complete); for late, the window is closed first and then it completes.
 bool play_outcome(const Outcome& outcome, HWND window);
 
-// Plays the script's steps, once, after the web view's first document.
-void play_steps(WebView& web_view);
+// Plays the script's steps, once, after the first web view's first document.
+void play_steps();
+
+// The client's main window: its top-level window on this thread; nothing before it exists.
+HWND main_window();
 
 } // namespace scripted
