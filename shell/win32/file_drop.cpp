@@ -1,7 +1,9 @@
 #include "shell/win32/file_drop.hpp"
 
+#include "shell/win32/system_error.hpp"
 #include "shell/win32/text.hpp"
 
+#include <ole2.h>
 #include <shellapi.h>
 
 #include <string>
@@ -98,6 +100,45 @@ HRESULT DropTarget::Drop(IDataObject*, DWORD, POINTL point, DWORD* effect)
     if (effect != nullptr)
         *effect = accepted ? DROPEFFECT_COPY : DROPEFFECT_NONE;
     return S_OK;
+}
+
+base::Result<void> ChildWindowDrops::take(HWND host, DropTarget::Deliver deliver)
+{
+    release();
+    target_ = DropTarget::make(host, std::move(deliver));
+    std::vector<HWND> children;
+    EnumChildWindows(
+        host,
+        [](HWND child, LPARAM list) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&children));
+    const DWORD this_thread = GetCurrentThreadId();
+    for (HWND child : children) {
+        // Windows of the runtime's own processes are under the ones of this thread, which OLE asks first.
+        if (GetWindowThreadProcessId(child, nullptr) != this_thread)
+            continue;
+        // The runtime's target, where it registered one, gives way to the shell's.
+        RevokeDragDrop(child);
+        const HRESULT registered = RegisterDragDrop(child, target_.get());
+        if (FAILED(registered))
+            return system_error("the files dropped on the web view could not be taken", registered);
+        windows_.push_back(child);
+    }
+    return {};
+}
+
+void ChildWindowDrops::release()
+{
+    for (HWND window : windows_)
+        if (IsWindow(window))
+            RevokeDragDrop(window);
+    windows_.clear();
+    if (target_) {
+        target_->detach();
+        target_.reset();
+    }
 }
 
 } // namespace shell::win32

@@ -3,6 +3,7 @@
 // drags that carry files into drop notices.
 #pragma once
 
+#include "base/result.hpp"
 #include "shell/page/drop_notice.hpp"
 #include "shell/win32/com.hpp"
 
@@ -10,6 +11,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <vector>
 
 namespace shell::win32 {
 
@@ -41,6 +43,28 @@ private:
     DropTracker tracker_;
     // Whether the drag being followed carries files: only those may be dropped.
     bool carries_files_ = false;
+};
+
+// One drop target registered on the windows of this thread below a web view's host window, which
+// the runtime made, in place of the targets the runtime registered there itself.
+class ChildWindowDrops {
+public:
+    ChildWindowDrops() = default;
+    ChildWindowDrops(const ChildWindowDrops&) = delete;
+    ChildWindowDrops& operator=(const ChildWindowDrops&) = delete;
+    ~ChildWindowDrops() { release(); }
+
+    // Positions are reported in the client coordinates of `host`. A window that refuses the target
+    // ends the registration with an error; the windows registered until then keep it until release().
+    base::Result<void> take(HWND host, DropTarget::Deliver deliver);
+
+    // Revokes the target from those of its windows that still exist, which must happen before they
+    // go; no notice is delivered any more.
+    void release();
+
+private:
+    ComPtr<DropTarget> target_;
+    std::vector<HWND> windows_;
 };
 
 } // namespace shell::win32

@@ -3,7 +3,7 @@
 
 #include "shell/win32/portable/icon_pixels.hpp"
 #include "shell/desktop/placement.hpp"
-#include "shell/win32/process_setup.hpp"
+#include "shell/win32/system_error.hpp"
 #include "shell/win32/system_function.hpp"
 #include "shell/win32/system_theme.hpp"
 #include "shell/win32/text.hpp"

@@ -3,8 +3,6 @@
 
 #include "base/result.hpp"
 
-#include <string>
-
 namespace shell::win32 {
 
 // Enters COM's single-threaded apartment, which the web-view runtime's objects live in, with OLE
@@ -21,8 +19,5 @@ base::Result<void> become_per_monitor_dpi_aware();
 // switches of their own (WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS and the script debugger's pipe and wait).
 // The others, such as WEBVIEW2_USER_DATA_FOLDER, stay in force.
 void clear_runtime_switch_variables();
-
-// The system's text for an error code, without its final line break.
-std::string describe_error(long code);
 
 } // namespace shell::win32

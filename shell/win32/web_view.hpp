@@ -1,12 +1,13 @@
-// A window's WebView2 web view: the steps of shell/win32/portable/web_view_creation.hpp carried out on the runtime,
-// and then the page's requests, downloads, new windows and dropped files handled as on Linux.
+// A window's WebView2 web view: the steps of shell/win32/portable/web_view_creation.hpp carried out on the runtime
+// (web_view_creation.cpp), then the page's requests, downloads, new windows and dropped files handled as on
+// Linux (web_view_events.cpp), in a child window of the main window that hosts it (web_view_host.cpp).
 #pragma once
 
 #include "shell/win32/portable/web_view_creation.hpp"
 #include "shell/win32/com.hpp"
 #include "shell/win32/file_drop.hpp"
 #include "shell/win32/system_theme.hpp"
-#include "shell/win32/web_view_runtime.hpp"
+#include "shell/win32/web_view_loader.hpp"
 
 #include <WebView2.h>
 #include <windows.h>
@@ -14,7 +15,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace shell {
 class App;
@@ -53,14 +53,15 @@ public:
     void system_colours_changed();
 
 private:
-    static LRESULT CALLBACK host_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
-    LRESULT on_host_message(UINT message, WPARAM wparam, LPARAM lparam);
+    // What every step and operation fails with once the host window is gone.
+    static base::Result<void> window_closed();
 
-    // Lets the runtime go: the drop targets, the controller and every object of the runtime held.
-    void close();
-    void run_script(const std::string& script);
-    std::string source() const;
-
+    // The creation steps (web_view_creation.cpp).
+    // What the runtime's callback delivered instead of an object: a failure code, or no object.
+    static base::Result<void> runtime_failure(HRESULT result, HRESULT without_object);
+    // Keeps the object a creation's callback delivered, or else makes its failure the completion.
+    template <class Interface>
+    bool keep_delivered(HRESULT result, Interface* delivered, ComPtr<Interface>& kept);
     HRESULT on_environment_created(HRESULT result, ICoreWebView2Environment* environment);
     HRESULT on_controller_created(HRESULT result, ICoreWebView2Controller* controller);
     // Follows one of the runtime's events through its add_ method: `on_event` gets the event's
@@ -70,12 +71,21 @@ private:
                               HRESULT (STDMETHODCALLTYPE Source::*add)(Handler*, EventRegistrationToken*),
                               const IID& handler_id, HRESULT (WebView::*on_event)(Args*), std::string_view what);
 
+    // The web view at work (web_view_events.cpp).
     HRESULT on_window_close_requested(IUnknown* args);
     HRESULT on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args);
     HRESULT on_new_window_requested(ICoreWebView2NewWindowRequestedEventArgs* args);
     HRESULT on_download_starting(ICoreWebView2DownloadStartingEventArgs* args);
     HRESULT on_web_message_received(ICoreWebView2WebMessageReceivedEventArgs* args);
     HRESULT on_web_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* args);
+    void run_script(const std::string& script);
+    std::string source() const;
+
+    // The host window (web_view_host.cpp).
+    static LRESULT CALLBACK host_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT on_host_message(UINT message, WPARAM wparam, LPARAM lparam);
+    // Lets the runtime go: the drop targets, the controller and every object of the runtime held.
+    void close();
 
     const WebViewLoader& loader_;
     const App& app_;
@@ -93,8 +103,7 @@ private:
     ComPtr<ICoreWebView2Controller> controller_;
     ComPtr<ICoreWebView2> web_view_;
     ComPtr<ICoreWebView2Settings> settings_;
-    ComPtr<DropTarget> drop_target_;
-    std::vector<HWND> drop_windows_;
+    ChildWindowDrops file_drops_;
 };
 
 } // namespace shell::win32

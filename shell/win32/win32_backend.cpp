@@ -7,6 +7,8 @@
 #include "shell/desktop/web_view_language.hpp"
 #include "shell/win32/native_window.hpp"
 #include "shell/win32/process_setup.hpp"
+#include "shell/win32/runtime_missing_dialog.hpp"
+#include "shell/win32/system_error.hpp"
 #include "shell/win32/system_theme.hpp"
 #include "shell/win32/text.hpp"
 #include "shell/win32/web_view.hpp"

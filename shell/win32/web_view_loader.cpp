@@ -1,11 +1,8 @@
-#include "shell/win32/web_view_runtime.hpp"
+#include "shell/win32/web_view_loader.hpp"
 
-#include "shell/win32/portable/runtime_missing_dialog.hpp"
 #include "shell/win32/text.hpp"
 
-#include <commctrl.h>
 #include <objbase.h>
-#include <shellapi.h>
 
 #include <WebView2.h>
 
@@ -30,15 +27,6 @@ std::wstring executable_folder()
     }
     const auto separator = path.find_last_of(L"\\/");
     return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator);
-}
-
-HRESULT CALLBACK dialog_callback(HWND, UINT notification, WPARAM, LPARAM lparam, LONG_PTR)
-{
-    if (notification == TDN_HYPERLINK_CLICKED) {
-        ShellExecuteW(nullptr, nullptr, reinterpret_cast<const wchar_t*>(lparam), nullptr, nullptr, SW_SHOWNORMAL);
-        // The dialog stays open.
-    }
-    return S_OK;
 }
 
 } // namespace
@@ -91,35 +79,6 @@ std::optional<std::string> WebViewLoader::available_runtime_version() const
 FARPROC WebViewLoader::function(const char* name) const
 {
     return module_ != nullptr ? GetProcAddress(module_, name) : nullptr;
-}
-
-void show_runtime_missing_dialog()
-{
-    // comctl32 version 6, which has the task dialog, is the one the executable's manifest binds; a
-    // plain load by name goes through that binding.
-    HMODULE comctl32 = LoadLibraryW(L"comctl32.dll");
-    if (comctl32 == nullptr)
-        return;
-    auto task_dialog = reinterpret_cast<decltype(&TaskDialogIndirect)>(
-        reinterpret_cast<void*>(GetProcAddress(comctl32, "TaskDialogIndirect")));
-    if (task_dialog == nullptr)
-        return;
-
-    const RuntimeMissingDialog dialog = runtime_missing_dialog();
-    const std::wstring title = to_utf16(dialog.title);
-    const std::wstring content = to_utf16(dialog.content);
-
-    TASKDIALOGCONFIG config{};
-    config.cbSize = sizeof config;
-    config.hwndParent = nullptr;
-    config.dwFlags = TDF_ENABLE_HYPERLINKS | TDF_ALLOW_DIALOG_CANCELLATION;
-    config.dwCommonButtons = TDCBF_OK_BUTTON;
-    config.pszWindowTitle = title.c_str();
-    config.pszMainIcon = TD_ERROR_ICON;
-    config.pszContent = content.c_str();
-    config.pfCallback = &dialog_callback;
-    // The answer does not matter: the window build fails either way.
-    task_dialog(&config, nullptr, nullptr, nullptr);
 }
 
 } // namespace shell::win32

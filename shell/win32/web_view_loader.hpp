@@ -33,8 +33,4 @@ private:
     HMODULE module_ = nullptr;
 };
 
-// Shows the task dialog that says the runtime is missing and links its download page, and returns
-// once the user has closed it. Nothing happens when the dialog cannot be shown.
-void show_runtime_missing_dialog();
-
 } // namespace shell::win32

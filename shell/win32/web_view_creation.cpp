@@ -1,73 +1,30 @@
 #include "shell/win32/web_view.hpp"
-#include "shell/win32/window_procedure.hpp"
 
 #include "shell/app.hpp"
-#include "shell/page/page_requests.hpp"
 #include "shell/win32/environment_options.hpp"
-#include "shell/win32/process_setup.hpp"
-#include "shell/win32/system_theme.hpp"
+#include "shell/win32/system_error.hpp"
 #include "shell/win32/text.hpp"
-#include "shell/win32/web_resource.hpp"
-#include "shell/win32/portable/windows_path.hpp"
 
-#include <ole2.h>
-
-#include <utility>
+#include <string>
 
 namespace shell::win32 {
 
-namespace {
+base::Result<void> WebView::window_closed() { return base::make_error("the window was closed"); }
 
-constexpr wchar_t host_class_name[] = L"KorvelleWebViewHost";
-
-base::Error runtime_error(std::string_view what, HRESULT result)
+base::Result<void> WebView::runtime_failure(HRESULT result, HRESULT without_object)
 {
-    return base::make_error(std::string(what) + ": " + describe_error(result));
+    return base::make_error(describe_error(FAILED(result) ? result : without_object));
 }
 
-base::Result<void> check(HRESULT result, std::string_view what)
+template <class Interface>
+bool WebView::keep_delivered(HRESULT result, Interface* delivered, ComPtr<Interface>& kept)
 {
-    if (FAILED(result))
-        return runtime_error(what, result);
-    return {};
-}
-
-} // namespace
-
-WebView::WebView(const WebViewLoader& loader, HWND parent, const App& app, const WindowSettings& settings)
-    : loader_(loader), app_(app), parent_(parent), label_(settings.label), window_theme_(settings.theme)
-{
-}
-
-WebView::~WebView()
-{
-    close();
-    if (host_ != nullptr) {
-        SetWindowLongPtrW(host_, GWLP_USERDATA, 0);
-        DestroyWindow(std::exchange(host_, nullptr));
+    if (FAILED(result) || delivered == nullptr) {
+        completion_ = runtime_failure(result, E_POINTER);
+        return false;
     }
-}
-
-// ---- the creation steps ----------------------------------------------------------------------
-
-base::Result<void> WebView::create_host_window()
-{
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof window_class;
-    window_class.lpfnWndProc = &WebView::host_procedure;
-    window_class.hInstance = GetModuleHandleW(nullptr);
-    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    window_class.lpszClassName = host_class_name;
-    if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-        return runtime_error("the class of the web view's window could not be registered",
-                             HRESULT_FROM_WIN32(GetLastError()));
-
-    RECT client{};
-    GetClientRect(parent_, &client);
-    if (CreateWindowExW(0, host_class_name, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
-                        client.right, client.bottom, parent_, nullptr, GetModuleHandleW(nullptr), this) == nullptr)
-        return runtime_error("the web view's window could not be created", HRESULT_FROM_WIN32(GetLastError()));
-    return {};
+    kept = ComPtr<Interface>::share(delivered);
+    return true;
 }
 
 base::Result<void> WebView::start_environment(const WebViewEnvironmentRequest& request)
@@ -93,12 +50,8 @@ base::Result<void> WebView::start_environment(const WebViewEnvironmentRequest& r
 
 HRESULT WebView::on_environment_created(HRESULT result, ICoreWebView2Environment* environment)
 {
-    if (FAILED(result) || environment == nullptr) {
-        completion_ = base::Result<void>(base::make_error(describe_error(FAILED(result) ? result : E_POINTER)));
-        return S_OK;
-    }
-    environment_ = ComPtr<ICoreWebView2Environment>::share(environment);
-    completion_.emplace();
+    if (keep_delivered(result, environment, environment_))
+        completion_.emplace();
     return S_OK;
 }
 
@@ -106,7 +59,7 @@ base::Result<void> WebView::start_controller()
 {
     completion_.reset();
     if (host_ == nullptr || !environment_)
-        return base::make_error("the window was closed");
+        return window_closed();
     std::weak_ptr<int> alive = alive_;
     auto handler = make_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
         IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
@@ -125,20 +78,17 @@ base::Result<void> WebView::start_controller()
 
 HRESULT WebView::on_controller_created(HRESULT result, ICoreWebView2Controller* controller)
 {
-    if (FAILED(result) || controller == nullptr) {
-        completion_ = base::Result<void>(base::make_error(describe_error(FAILED(result) ? result : E_POINTER)));
+    if (!keep_delivered(result, controller, controller_))
         return S_OK;
-    }
-    controller_ = ComPtr<ICoreWebView2Controller>::share(controller);
     if (host_ == nullptr) {
         close();
-        completion_ = base::Result<void>(base::make_error("the window was closed"));
+        completion_ = window_closed();
         return S_OK;
     }
     const HRESULT got = controller_->get_CoreWebView2(web_view_.put());
     if (FAILED(got) || !web_view_ || FAILED(web_view_->get_Settings(settings_.put())) || !settings_) {
         close();
-        completion_ = base::Result<void>(base::make_error(describe_error(FAILED(got) ? got : E_NOINTERFACE)));
+        completion_ = runtime_failure(got, E_NOINTERFACE);
         return S_OK;
     }
     RECT bounds{};
@@ -166,7 +116,7 @@ void WebView::post_quit(int exit_code) { PostQuitMessage(exit_code); }
 base::Result<void> WebView::set_colour_scheme(Theme scheme)
 {
     if (!web_view_)
-        return base::make_error("the window was closed");
+        return window_closed();
     auto with_profile = web_view_.as<ICoreWebView2_13>(IID_ICoreWebView2_13);
     // A runtime older than profiles follows the system's colours by itself.
     if (!with_profile)
@@ -182,7 +132,7 @@ base::Result<void> WebView::set_colour_scheme(Theme scheme)
 base::Result<void> WebView::apply(const WebViewSetting& setting)
 {
     if (!settings_)
-        return base::make_error("the window was closed");
+        return window_closed();
     using Kind = WebViewSetting::Kind;
     const BOOL on = setting.on ? TRUE : FALSE;
     HRESULT result = S_OK;
@@ -237,7 +187,7 @@ base::Result<void> WebView::follow(Source& source,
 base::Result<void> WebView::subscribe(WebViewEvent event)
 {
     if (!web_view_)
-        return base::make_error("the window was closed");
+        return window_closed();
     ICoreWebView2& web_view = *web_view_.get();
     switch (event) {
     case WebViewEvent::window_close_requested:
@@ -273,7 +223,7 @@ base::Result<void> WebView::subscribe(WebViewEvent event)
 base::Result<void> WebView::add_page_script(std::string_view script)
 {
     if (!web_view_)
-        return base::make_error("the window was closed");
+        return window_closed();
     completion_.reset();
     std::weak_ptr<int> alive = alive_;
     const std::wstring text = to_utf16(script);
@@ -291,7 +241,7 @@ base::Result<void> WebView::add_page_script(std::string_view script)
 base::Result<void> WebView::add_resource_filter(std::string_view pattern)
 {
     if (!web_view_)
-        return base::make_error("the window was closed");
+        return window_closed();
     const std::wstring text = to_utf16(pattern);
     const std::string what = "the requests to " + std::string(pattern) + " could not be intercepted";
     // Where the runtime tells request sources apart, the filter takes the requests of every frame and
@@ -307,7 +257,7 @@ base::Result<void> WebView::add_resource_filter(std::string_view pattern)
 base::Result<void> WebView::navigate(std::string_view address)
 {
     if (!web_view_)
-        return base::make_error("the window was closed");
+        return window_closed();
     const std::wstring text = to_utf16(address);
     return check(web_view_->Navigate(text.c_str()), "the page " + std::string(address) + " could not be opened");
 }
@@ -315,14 +265,14 @@ base::Result<void> WebView::navigate(std::string_view address)
 base::Result<void> WebView::set_visible(bool visible)
 {
     if (!controller_)
-        return base::make_error("the window was closed");
+        return window_closed();
     return check(controller_->put_IsVisible(visible ? TRUE : FALSE), "the web view could not be shown");
 }
 
 base::Result<void> WebView::focus()
 {
     if (!controller_)
-        return base::make_error("the window was closed");
+        return window_closed();
     return check(controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC),
                  "the web view could not take the focus");
 }
@@ -330,208 +280,14 @@ base::Result<void> WebView::focus()
 base::Result<void> WebView::take_file_drops()
 {
     if (host_ == nullptr || !web_view_)
-        return base::make_error("the window was closed");
+        return window_closed();
     std::weak_ptr<int> alive = alive_;
-    drop_target_ = DropTarget::make(host_, [this, alive](const DropNotice& notice) {
+    return file_drops_.take(host_, [this, alive](const DropNotice& notice) {
         if (alive.expired())
             return;
         if (auto script = app_.bridge().event_delivery_script(label_, drop_page_event(notice)))
             run_script(*script);
     });
-    std::vector<HWND> children;
-    EnumChildWindows(
-        host_,
-        [](HWND child, LPARAM list) -> BOOL {
-            reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&children));
-    const DWORD this_thread = GetCurrentThreadId();
-    for (HWND child : children) {
-        // Windows of the runtime's own processes are under the ones of this thread, which OLE asks first.
-        if (GetWindowThreadProcessId(child, nullptr) != this_thread)
-            continue;
-        // The runtime's target, where it registered one, gives way to the shell's.
-        RevokeDragDrop(child);
-        const HRESULT registered = RegisterDragDrop(child, drop_target_.get());
-        if (FAILED(registered))
-            return runtime_error("the files dropped on the web view could not be taken", registered);
-        drop_windows_.push_back(child);
-    }
-    return {};
-}
-
-// ---- the web view at work ----------------------------------------------------------------------
-
-HRESULT WebView::on_window_close_requested(IUnknown*)
-{
-    // A page that closes its window takes only the web view with it; the window stays until the
-    // user closes it. The web view goes once the runtime is out of this event.
-    if (host_ != nullptr)
-        PostMessageW(host_, WM_CLOSE, 0, 0);
-    return S_OK;
-}
-
-HRESULT WebView::on_navigation_starting(ICoreWebView2NavigationStartingEventArgs*)
-{
-    // Navigations proceed in the window, to any site.
-    return S_OK;
-}
-
-HRESULT WebView::on_new_window_requested(ICoreWebView2NewWindowRequestedEventArgs* args)
-{
-    // Handled without a window of its own: nothing opens and the page stays.
-    return args->put_Handled(TRUE);
-}
-
-HRESULT WebView::on_download_starting(ICoreWebView2DownloadStartingEventArgs* args)
-{
-    TaskMemText proposed;
-    if (SUCCEEDED(args->get_ResultFilePath(proposed.put()))) {
-        const std::wstring plain = plain_windows_path(proposed.view());
-        args->put_ResultFilePath(plain.c_str());
-    }
-    // The download goes on where the runtime proposed, without the runtime's download panel.
-    return args->put_Handled(TRUE);
-}
-
-HRESULT WebView::on_web_message_received(ICoreWebView2WebMessageReceivedEventArgs* args)
-{
-    // A message that is not text, or whose sender is unknown, is dropped.
-    TaskMemText message;
-    TaskMemText sender;
-    if (FAILED(args->TryGetWebMessageAsString(message.put())) || FAILED(args->get_Source(sender.put())))
-        return S_OK;
-    if (auto script = answer_ipc_message(app_.bridge(), message.utf8(), {sender.utf8(), label_, label_}))
-        run_script(*script);
-    return S_OK;
-}
-
-HRESULT WebView::on_web_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* args)
-{
-    ComPtr<ICoreWebView2WebResourceRequest> request;
-    TaskMemText uri;
-    if (FAILED(args->get_Request(request.put())) || !request || FAILED(request->get_Uri(uri.put())) || !environment_)
-        return S_OK;
-    const std::string address = uri.utf8();
-    std::optional<HostResponse> answer;
-    switch (shell_host_of(address, SchemeStyle::http_host)) {
-    case ShellHost::none:
-        // Not one of the shell's hosts: the request goes on its way.
-        return S_OK;
-    case ShellHost::bridge:
-        if (auto asked = host_request(request.get()))
-            answer = answer_bridge_request(app_.bridge(), *asked, {source(), label_, label_});
-        break;
-    case ShellHost::asset: answer = answer_asset_request(*app_.context().assets, address); break;
-    }
-    // Every request to the shell's hosts is answered here; none reaches the network.
-    if (auto response = runtime_response(environment_.get(), answer.value_or(refused_response())))
-        args->put_Response(response.get());
-    return S_OK;
-}
-
-void WebView::run_script(const std::string& script)
-{
-    if (!web_view_)
-        return;
-    const std::wstring text = to_utf16(script);
-    web_view_->ExecuteScript(text.c_str(),
-                             make_handler<ICoreWebView2ExecuteScriptCompletedHandler>(
-                                 IID_ICoreWebView2ExecuteScriptCompletedHandler, [](HRESULT, LPCWSTR) { return S_OK; })
-                                 .get());
-}
-
-std::string WebView::source() const
-{
-    TaskMemText address;
-    if (!web_view_ || FAILED(web_view_->get_Source(address.put())))
-        return {};
-    return address.utf8();
-}
-
-// ---- the main window's messages and the host window ----------------------------------------------
-
-void WebView::parent_resized()
-{
-    if (host_ == nullptr)
-        return;
-    RECT client{};
-    GetClientRect(parent_, &client);
-    MoveWindow(host_, 0, 0, client.right, client.bottom, TRUE);
-}
-
-void WebView::parent_moved()
-{
-    if (controller_)
-        controller_->NotifyParentWindowPositionChanged();
-}
-
-void WebView::parent_focused()
-{
-    if (controller_)
-        controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
-}
-
-void WebView::system_colours_changed()
-{
-    // The window's own theme, when it has one, stays.
-    if (web_view_)
-        (void)set_colour_scheme(preferred_colour_scheme(window_theme_, system_app_theme()));
-}
-
-void WebView::close()
-{
-    for (HWND window : drop_windows_)
-        if (IsWindow(window))
-            RevokeDragDrop(window);
-    drop_windows_.clear();
-    if (drop_target_) {
-        drop_target_->detach();
-        drop_target_.reset();
-    }
-    if (controller_)
-        controller_->Close();
-    settings_.reset();
-    web_view_.reset();
-    controller_.reset();
-    environment_.reset();
-}
-
-LRESULT CALLBACK WebView::host_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
-{
-    return forward_to_owner<WebView, &WebView::host_, &WebView::on_host_message>(hwnd, message, wparam, lparam);
-}
-
-LRESULT WebView::on_host_message(UINT message, WPARAM wparam, LPARAM lparam)
-{
-    switch (message) {
-    case WM_SIZE:
-        if (controller_) {
-            RECT bounds{};
-            GetClientRect(host_, &bounds);
-            controller_->put_Bounds(bounds);
-        }
-        return 0;
-    case WM_CLOSE:
-        // Posted when the page closed its window.
-        DestroyWindow(host_);
-        return 0;
-    case WM_DESTROY:
-        // The runtime's windows still exist; their drop targets are revoked before they go.
-        close();
-        // An operation still waited for ends here: the runtime need not call back for a window gone.
-        if (!completion_)
-            completion_ = base::Result<void>(base::make_error("the window was closed"));
-        break;
-    case WM_NCDESTROY: {
-        HWND hwnd = std::exchange(host_, nullptr);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        return DefWindowProcW(hwnd, message, wparam, lparam);
-    }
-    default: break;
-    }
-    return DefWindowProcW(host_, message, wparam, lparam);
 }
 
 } // namespace shell::win32
