@@ -8,6 +8,7 @@
 #include "shell/gtk/process/shell_windows.hpp"
 #include "shell/gtk/process/single_instance.hpp"
 #include "shell/gtk/process/termination_signals.hpp"
+#include "shell/gtk/profile/private_profile.hpp"
 #include "shell/gtk/profile/web_context.hpp"
 #include "shell/gtk/window/browser_shortcuts.hpp"
 #include "shell/gtk/window/desktop_notifications.hpp"
@@ -36,8 +37,13 @@ base::Result<void> GtkBackend::start(const ApplicationContext& context)
     // A start while another process has the profile hands over to it and ends here, before it opens
     // the display.
     auto profile = xdg_profile_folder(context.config.identifier, g_getenv("XDG_DATA_HOME"), g_get_home_dir());
-    if (claim_single_instance(context.config.identifier, profile, present_shell_windows) == InstanceClaim::handed_over)
+    if (claim_single_instance(profile, present_shell_windows) == InstanceClaim::handed_over)
         base::exit_now(0);
+    // The profile keeps the dashboard's login: a start that cannot keep it private does not start.
+    if (profile) {
+        if (auto made = make_profile_private(profile->string(), cookie_store_name); !made)
+            return made;
+    }
     g_set_prgname(std::string(context.package_info.package_name).c_str());
     g_set_application_name(context.package_info.name.c_str());
     if (auto opened = open_display(); !opened)

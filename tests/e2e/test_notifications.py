@@ -1,6 +1,7 @@
 """Notifications of an allowed page reach the desktop's notification service on the session bus: a
 stand-in service (tools/client_harness/notification_service.py) records the calls. A click on one raises
-the Korvelle window and fires the page's click handler; a notification the page closes leaves the desktop."""
+the Korvelle window and fires the page's click handler; a notification the page closes leaves the desktop.
+Whether the service reads markup in bodies is asked of the service there at each notification."""
 
 import json
 import pathlib
@@ -10,7 +11,7 @@ import time
 import unittest
 
 import harness
-from test_site_permissions import PAGES, Prompted
+from test_site_permissions import PAGES, SITE, Prompted, kept_file
 
 CONFIG = harness.Config.load()
 SERVICE = pathlib.Path(harness.__file__).parent / "notification_service.py"
@@ -73,6 +74,38 @@ class NotificationsTest(unittest.TestCase):
             page.click("close-notification")
             self.assertEqual(next_call("CloseNotification")["id"], notify["id"])
             page.wait_for("notification-closed", seen)
+            run.close(self)
+
+    def test_the_body_is_escaped_for_whichever_service_is_there_now(self):
+        # No service at the first notification, then one that reads markup, then one that reads none:
+        # each is asked what it reads when a notification comes, and gets the page's text as text.
+        with harness.Stage(CONFIG, pages=PAGES) as stage:
+            profile = stage.profile()
+            kept = kept_file(profile)
+            kept.parent.mkdir(parents=True, mode=0o700)
+            kept.write_text(json.dumps({"sites": {SITE: {"notifications": "allow"}}}))
+            run = Prompted(stage, profile)
+            page = run.page
+
+            seen = page.mark()
+            page.click("notify")
+            page.wait_for("notification-closed", seen)  # nothing on the bus to show it
+
+            body = "3 <b>checks</b> passed & 1 skipped"
+            for arguments, expected in [((), "3 &lt;b&gt;checks&lt;/b&gt; passed &amp; 1 skipped"),
+                                        (("--plain",), body)]:
+                with self.subTest(arguments):
+                    service = stage.start_helper(DEBIAN_PYTHON, SERVICE, *arguments)
+                    service.wait_for_line(lambda line: json.loads(line)["event"] == "ready")
+                    seen = page.mark()
+                    page.click("notify")
+                    try:
+                        notify = json.loads(service.wait_for_line(lambda line: json.loads(line)["event"] == "Notify"))
+                        page.wait_for("notification-shown", seen)
+                    finally:
+                        service.stop()  # the next one takes its name
+                    self.assertEqual(notify["body"], expected)
+                    self.assertIn('{"event": "GetCapabilities"}', service.lines)
             run.close(self)
 
 

@@ -2,7 +2,8 @@
 start in the same profile sends the cookies with an expiry, the server's and the page script's, on its
 very first request, and its page finds its local storage. A cookie without an expiry lasts one run only,
 as in any browser. The profile folder, though made readable by all before, is the user's alone after a
-run, and so is the cookie store."""
+run, and so is the cookie store; a profile folder that is a link is followed, and one of another user
+refused."""
 
 import http.cookies
 import os
@@ -61,6 +62,48 @@ class ProfileTest(unittest.TestCase):
             stage.screen.close(second.window)
             self.assertEqual(second.client.wait(), 0, second.client.describe())
             self.assertEqual(second.client.stderr(), "")
+
+    def test_a_profile_folder_that_is_a_link_is_followed_and_the_folder_it_names_made_private(self):
+        # The profile moved elsewhere and linked back: the folder it now is becomes the user's alone,
+        # and the cookie store is made 0600 even where the umask would let all read what is created.
+        with harness.Stage(CONFIG, pages=PAGES) as stage:
+            profile = stage.profile()
+            moved = stage.folder / "moved-profile"
+            moved.mkdir()
+            os.chmod(moved, 0o777)
+            (profile.paths["XDG_DATA_HOME"] / "com.korvelle.desktop").symlink_to(moved)
+            umask = os.umask(0)
+            try:
+                run = PolicyPage.open(stage, profile)
+            finally:
+                os.umask(umask)
+            self.assertEqual(stat.S_IMODE(moved.stat().st_mode), 0o700)
+            self.assertEqual(stat.S_IMODE((moved / "cookies.sqlite").stat().st_mode), 0o600)
+            stage.screen.close(run.window)
+            self.assertEqual(run.client.wait(), 0, run.client.describe())
+            self.assertEqual(run.client.stderr(), "")
+
+    @unittest.skipUnless(os.geteuid() == 0, "making a folder another user's takes root")
+    def test_a_profile_folder_of_another_user_is_refused(self):
+        # Followed through a link or not, a folder another user owns cannot be made private by this one:
+        # the start ends with a report, before any window.
+        with harness.Stage(CONFIG, pages=PAGES) as stage:
+            for linked in (False, True):
+                with self.subTest(linked=linked):
+                    profile = stage.profile(f"profile-linked-{linked}")
+                    folder = profile.paths["XDG_DATA_HOME"] / "com.korvelle.desktop"
+                    theirs = stage.folder / f"theirs-{linked}" if linked else folder
+                    theirs.mkdir()
+                    os.chown(theirs, 65534, 65534)
+                    if linked:
+                        folder.symlink_to(theirs)
+                    client = stage.launch(profile)
+                    self.assertEqual(client.wait(harness.START_TIMEOUT), 101, client.describe())
+                    self.assertEqual(client.stderr(),
+                                     "failed to run Korvelle desktop application: cannot make private the profile "
+                                     f'folder "{folder}": it belongs to another user\n')
+                    self.assertEqual(stage.screen.windows(), [])
+                    self.assertFalse((theirs / "cookies.sqlite").exists())
 
 
 if __name__ == "__main__":

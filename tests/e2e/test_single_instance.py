@@ -1,7 +1,9 @@
 """One instance per profile: a second start while the first runs hands over to the first, which comes
 to the front with the keyboard focus, and ends at once with status 0, having shown and loaded nothing.
-With a session bus the handover goes through the bus; without one, through the profile folder."""
+The profile folder's lock decides, with a session bus or without one, and a FIFO beside it carries the
+handover."""
 
+import os
 import signal
 import subprocess
 import time
@@ -90,17 +92,50 @@ class SecondStartTest(unittest.TestCase):
                 watcher.wait_for_line(lambda line: line == f'remove: ID="{startup_id}"')
                 self.assertIsNone(first.returncode)
 
-    def test_another_profile_is_not_held_by_the_first_without_a_bus(self):
-        # Without a bus only the profile decides: a start in another profile opens its own window.
+    def test_another_profile_is_not_held_by_the_first(self):
+        # Only the profile decides: a start in another profile opens its own window, on the same
+        # session bus as the first or without one.
+        for name, environment in [("session bus", lambda stage: {}), ("no session bus", without_bus)]:
+            with self.subTest(name), harness.Stage(CONFIG) as stage:
+                first = stage.launch(environment=environment(stage))
+                stage.screen.wait_for_window(first)
+                second = stage.launch(environment=environment(stage))
+                deadline = time.monotonic() + harness.START_TIMEOUT
+                while len(stage.screen.windows()) < 2:
+                    self.assertIsNone(second.returncode, second.describe())
+                    self.assertLess(time.monotonic(), deadline, "no second window")
+                    time.sleep(0.1)
+                self.assertIsNone(first.returncode)
+
+    def test_a_flood_of_handovers_is_answered_once_for_each_read(self):
+        # A thousand handovers at once, each with its own startup id: the window answers them with one
+        # presentation, for the latest start, not one for each line; later starts are answered as before.
         with harness.Stage(CONFIG) as stage:
-            first = stage.launch(environment=without_bus(stage))
-            stage.screen.wait_for_window(first)
-            second = stage.launch(environment=without_bus(stage))
-            deadline = time.monotonic() + harness.START_TIMEOUT
-            while len(stage.screen.windows()) < 2:
-                self.assertIsNone(second.returncode, second.describe())
-                self.assertLess(time.monotonic(), deadline, "no second window")
-                time.sleep(0.1)
+            profile = stage.profile()
+            first = stage.launch(profile)
+            window = stage.screen.wait_for_window(first)
+            stage.wait_for_report("loaded", first)
+            watcher = stage.start_helper(CONFIG.x11_tool, "startup-messages")
+            watcher.wait_for_line(lambda line: line == "ready")
+
+            fifo = profile.paths["XDG_DATA_HOME"] / "com.korvelle.desktop" / "instance.fifo"
+            flood = "".join(f"\tflood-{n}_TIME1\n" for n in range(1000))
+            descriptor = os.open(fifo, os.O_WRONLY | os.O_NONBLOCK)
+            try:
+                self.assertEqual(os.write(descriptor, flood.encode()), len(flood))  # in one piece
+            finally:
+                os.close(descriptor)
+            watcher.wait_for_line(lambda line: line == 'remove: ID="flood-999_TIME1"')
+
+            # A start after the flood is answered, and the flood's earlier lines never were.
+            other = cover(stage, window)
+            second = stage.launch(profile, environment={"DESKTOP_STARTUP_ID": "after-flood_TIME2"})
+            self.assertEqual(second.wait(), 0, second.describe())
+            watcher.wait_for_line(lambda line: line == 'remove: ID="after-flood_TIME2"')
+            wait_until_in_front(stage.screen, window, other)
+            answered = {line for line in watcher.lines if line.startswith('remove: ID="flood-')}
+            self.assertEqual(answered, {'remove: ID="flood-999_TIME1"'})
+            self.assertIsNone(first.returncode)
 
     def test_a_start_after_the_first_was_killed_runs_as_the_first(self):
         # The killed run leaves its lock file and FIFO behind; the lock itself went with the process.

@@ -1,7 +1,8 @@
 """Permission requests in the real engine: a page asks for each kind; a prompt over the page asks the user,
 who answers from the keyboard (focus starts on Block; Tab and Return reach Allow; Escape closes the
 prompt, which blocks this time only); the page sees the answer; the answers kept in the profile hold in
-the next run, and a damaged file grants nothing and is replaced by the next answer. Reading the clipboard
+the next run, and a damaged file grants nothing and is replaced by the next answer, as does anything at
+the file's place that is not a small regular file (a link, a FIFO, a huge file). Reading the clipboard
 is asked about when another program put something on it."""
 
 import json
@@ -141,6 +142,33 @@ class SitePermissionsTest(unittest.TestCase):
             self.assertEqual(json.loads(kept.read_text()), {"sites": {SITE: {"notifications": "block"}}})
             self.assertEqual(stat.S_IMODE(kept.stat().st_mode), 0o600)
             run.close(self)
+
+    def test_anything_but_a_small_regular_file_counts_as_no_answers(self):
+        # Each would allow notifications if it were read: a link to such a file, one too large to be
+        # the shell's, and a FIFO, which no one writes to and which must not hold the start.
+        allowing = json.dumps({"sites": {SITE: {"notifications": "allow"}}})
+
+        def link(kept, stage):
+            elsewhere = stage.folder / "elsewhere.json"
+            elsewhere.write_text(allowing)
+            kept.symlink_to(elsewhere)
+
+        def large(kept, stage):
+            kept.write_text(allowing + " " * (1 << 20))
+
+        def fifo(kept, stage):
+            os.mkfifo(kept, 0o600)
+
+        for name, make in [("a link", link), ("over a mebibyte", large), ("a FIFO", fifo)]:
+            with self.subTest(name), harness.Stage(CONFIG, pages=PAGES) as stage:
+                profile = stage.profile()
+                kept = kept_file(profile)
+                kept.parent.mkdir(parents=True, mode=0o700)
+                make(kept, stage)
+                run = Prompted(stage, profile)
+                self.assertEqual(run.page.loaded["states"]["notifications"], "prompt")
+                self.assertEqual(run.page.loaded["states"]["notification"], "default")
+                run.close(self)
 
     def test_two_requests_at_once_are_asked_one_after_the_other(self):
         with harness.Stage(CONFIG, pages=PAGES) as stage:

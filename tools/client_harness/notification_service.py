@@ -7,6 +7,8 @@ session bus. It records every call on standard output, one JSON object a line:
      "actions": [...], "hints": {"desktop-entry": ..., "image-data": [width, height]}, "expire_timeout": ...}
     {"event": "CloseNotification", "id": 1}
 
+With the argument --plain it says it reads no markup in bodies (its capabilities lack "body-markup").
+
 On SIGUSR1 it acts as a click on the newest notification that is still open: it emits ActionInvoked with
 the "default" action, and says {"event": "clicked", "id": N}. It runs until ended by a signal.
 
@@ -51,7 +53,8 @@ def say(**record):
 
 
 class Service:
-    def __init__(self):
+    def __init__(self, markup=True):
+        self.capabilities = ["actions", "body"] + (["body-markup"] if markup else [])
         self.connection = None
         self.open = []  # ids of notifications not yet closed, oldest first
         self.last_id = 0
@@ -69,7 +72,7 @@ class Service:
     def call(self, connection, sender, path, interface, method, parameters, invocation):
         if method == "GetCapabilities":
             say(event=method)
-            invocation.return_value(GLib.Variant("(as)", (["actions", "body", "body-markup"],)))
+            invocation.return_value(GLib.Variant("(as)", (self.capabilities,)))
         elif method == "Notify":
             app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout = parameters.unpack()
             if replaces_id in self.open:
@@ -113,7 +116,7 @@ class Service:
 
 
 def main():
-    service = Service()
+    service = Service(markup="--plain" not in sys.argv[1:])
     loop = GLib.MainLoop()
     Gio.bus_own_name(Gio.BusType.SESSION, NAME, Gio.BusNameOwnerFlags.NONE, service.acquired, service.owned,
                      lambda *args: (say(event="name-lost"), loop.quit()))

@@ -46,4 +46,16 @@ std::vector<StartupTokens> read_handovers(std::string_view bytes)
     return handovers;
 }
 
+StartupTokens latest_handover(const std::vector<StartupTokens>& handovers)
+{
+    StartupTokens latest;
+    for (const auto& tokens : handovers) {
+        if (!tokens.activation_token.empty())
+            latest.activation_token = tokens.activation_token;
+        if (!tokens.startup_id.empty())
+            latest.startup_id = tokens.startup_id;
+    }
+    return latest;
+}
+
 } // namespace shell

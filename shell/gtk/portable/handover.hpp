@@ -29,4 +29,8 @@ std::string handover_line(const StartupTokens& tokens);
 // end of line (an older start's single byte). Whatever is not a token counts as none.
 std::vector<StartupTokens> read_handovers(std::string_view bytes);
 
+// What one presentation answers for handovers read at one time: each token from the latest handover
+// that brings one. Nothing when none does.
+StartupTokens latest_handover(const std::vector<StartupTokens>& handovers);
+
 } // namespace shell

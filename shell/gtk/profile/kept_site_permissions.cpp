@@ -1,8 +1,11 @@
 #include "shell/gtk/profile/kept_site_permissions.hpp"
 
+#include "shell/desktop/profile_file.hpp"
 #include "shell/gtk/object_state.hpp"
+
 #include <webkit2/webkit2.h>
 
+#include <filesystem>
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -55,14 +58,10 @@ void keep_site_permissions(WebKitWebContext* context, const std::string& profile
 {
     auto* kept = new KeptSitePermissions{profile_folder, {}};
     if (!profile_folder.empty()) {
-        std::string path = profile_folder + "/" + file_name;
-        gchar* text = nullptr;
-        gsize length = 0;
-        // A file that cannot be read counts as empty; the next answer replaces it.
-        if (g_file_get_contents(path.c_str(), &text, &length, nullptr)) {
-            kept->answers = SitePermissions::parse(std::string_view(text, length));
-            g_free(text);
-        }
+        // A file that cannot be read (none yet, a link, a FIFO, a huge one) counts as empty; the next
+        // answer replaces it.
+        if (auto text = read_profile_file(std::filesystem::path(profile_folder) / file_name))
+            kept->answers = SitePermissions::parse(*text);
     }
     attach_state(context, store_key, kept);
     on_initialize_notification_permissions(context, kept);

@@ -17,38 +17,49 @@ namespace {
 constexpr mode_t private_folder = 0700;
 constexpr mode_t private_file = 0600;
 
-base::Error failure(const std::string& what, const std::string& path, int error)
+base::Error failure(const std::string& what, const std::string& path, const std::string& why)
 {
-    return base::make_error(what + " \"" + path + "\": " + std::strerror(error));
+    return base::make_error(what + " \"" + path + "\": " + why);
 }
+
+struct Handle {
+    int fd;
+    ~Handle()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+};
 
 } // namespace
 
-base::Result<void> make_profile_private(const std::string& folder, const std::string& cookie_store)
+base::Result<void> make_profile_private(const std::string& folder, const std::string& store_name)
 {
     if (g_mkdir_with_parents(folder.c_str(), private_folder) != 0)
-        return failure("cannot make the profile folder", folder, errno);
-    // Not through a link: the folder itself, made by this user, is what is made private.
-    int handle = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (handle < 0)
-        return failure("cannot open the profile folder", folder, errno);
+        return failure("cannot make the profile folder", folder, std::strerror(errno));
+    // Through a link to the folder it names: what follows works on that folder, whatever the link
+    // names later.
+    Handle handle{open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (handle.fd < 0)
+        return failure("cannot open the profile folder", folder, std::strerror(errno));
     struct stat status {};
-    bool ok = fstat(handle, &status) == 0 &&
-              ((status.st_mode & 07777) == private_folder || fchmod(handle, private_folder) == 0);
-    int error = errno;
-    close(handle);
-    if (!ok)
-        return failure("cannot make private the profile folder", folder, error);
+    if (fstat(handle.fd, &status) != 0)
+        return failure("cannot open the profile folder", folder, std::strerror(errno));
+    if (status.st_uid != geteuid())
+        return failure("cannot make private the profile folder", folder, "it belongs to another user");
+    if ((status.st_mode & 07777) != private_folder && fchmod(handle.fd, private_folder) != 0)
+        return failure("cannot make private the profile folder", folder, std::strerror(errno));
 
-    handle = open(cookie_store.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, private_file);
-    if (handle < 0)
-        return failure("cannot open the cookie store", cookie_store, errno);
-    ok = fstat(handle, &status) == 0 && S_ISREG(status.st_mode) &&
-         ((status.st_mode & 07777) == private_file || fchmod(handle, private_file) == 0);
-    error = ok || !S_ISREG(status.st_mode) ? EINVAL : errno;
-    close(handle);
-    if (!ok)
-        return failure("cannot make private the cookie store", cookie_store, error);
+    // Made with no more than 0600 from its first byte, whatever the umask (which only takes bits away).
+    std::string cookie_store = folder + "/" + store_name;
+    Handle store{
+        openat(handle.fd, store_name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, private_file)};
+    if (store.fd < 0)
+        return failure("cannot open the cookie store", cookie_store, std::strerror(errno));
+    if (fstat(store.fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return failure("cannot make private the cookie store", cookie_store, "not a regular file");
+    if ((status.st_mode & 07777) != private_file && fchmod(store.fd, private_file) != 0)
+        return failure("cannot make private the cookie store", cookie_store, std::strerror(errno));
     return {};
 }
 

@@ -1,6 +1,5 @@
 #include "shell/gtk/profile/web_context.hpp"
 
-#include "base/fatal.hpp"
 #include "shell/desktop/web_view_language.hpp"
 #include "shell/gtk/profile/downloads.hpp"
 #include "shell/gtk/profile/kept_site_permissions.hpp"
@@ -30,9 +29,8 @@ WebKitWebContext* WebContexts::for_profile(const std::string& profile_folder, co
         context = webkit_web_context_new();
     } else {
         std::string cache = profile_folder + "/cache";
-        std::string cookies = profile_folder + "/cookies.sqlite";
-        if (auto made = make_profile_private(profile_folder, cookies); !made)
-            base::write_error_line(made.error().text);
+        // Made private when the backend started.
+        std::string cookies = profile_folder + "/" + cookie_store_name;
         WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
             "base-data-directory", profile_folder.c_str(), "base-cache-directory", cache.c_str(), nullptr);
         context = webkit_web_context_new_with_website_data_manager(manager);

@@ -50,15 +50,14 @@ public:
         shown->closed_handler = g_signal_connect(notification, "closed", G_CALLBACK(on_closed_by_page), this);
         Shown* raw = shown.get();
         shown_.push_back(std::move(shown));
-        if (ready_)
-            send(raw);
+        if (bus_)
+            ask_capabilities(raw);
         else
             connect();
     }
 
 private:
-    // Connects to the session bus, listens to the service, and learns whether it reads markup in bodies;
-    // notifications shown meanwhile wait.
+    // Connects to the session bus and listens to the service; notifications shown meanwhile wait.
     void connect()
     {
         if (connecting_)
@@ -75,9 +74,9 @@ private:
     void connected(GDBusConnection* connection)
     {
         bus_ = connection;
+        connecting_ = false;
         if (!bus_) {
             // No session bus: the notifications are closed for their pages, as if dismissed.
-            connecting_ = false;
             close_all_for_pages();
             return;
         }
@@ -85,42 +84,74 @@ private:
                                            G_DBUS_SIGNAL_FLAGS_NONE, on_action_invoked, this, nullptr);
         g_dbus_connection_signal_subscribe(bus_, service, service, "NotificationClosed", path, nullptr,
                                            G_DBUS_SIGNAL_FLAGS_NONE, on_notification_closed, this, nullptr);
-        g_dbus_connection_call(
-            bus_, service, path, service, "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE,
-            -1, nullptr,
-            +[](GObject* bus, GAsyncResult* result, gpointer self) {
-                GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, nullptr);
-                static_cast<DesktopNotifications*>(self)->learned(reply);
-            },
-            this);
-    }
-
-    void learned(GVariant* capabilities)
-    {
-        if (capabilities) {
-            GVariantIter* names = nullptr;
-            const char* name = nullptr;
-            g_variant_get(capabilities, "(as)", &names);
-            while (g_variant_iter_loop(names, "&s", &name))
-                body_markup_ = body_markup_ || g_str_equal(name, "body-markup");
-            g_variant_iter_free(names);
-            g_variant_unref(capabilities);
-        }
-        ready_ = true;
         std::vector<Shown*> waiting;
         for (auto& shown : shown_)
             waiting.push_back(shown.get());
         for (Shown* shown : waiting)
-            send(shown);
+            ask_capabilities(shown);
     }
 
-    void send(Shown* shown)
+    struct Sending {
+        DesktopNotifications* self;
+        WebKitNotification* notification;
+    };
+
+    // Whether the body is read as markup is asked anew for each notification, of the service there
+    // now (another may have taken the name since the last one, or none was there then), and the
+    // notification goes to the service that answered.
+    void ask_capabilities(Shown* shown)
+    {
+        GDBusMessage* message = g_dbus_message_new_method_call(service, path, service, "GetCapabilities");
+        g_dbus_connection_send_message_with_reply(bus_, message, G_DBUS_SEND_MESSAGE_FLAGS_NONE, -1, nullptr, nullptr,
+                                                  on_capabilities, new Sending{this, shown->notification});
+        g_object_unref(message);
+    }
+
+    static void on_capabilities(GObject* bus, GAsyncResult* result, gpointer data)
+    {
+        std::unique_ptr<Sending> sending(static_cast<Sending*>(data));
+        GDBusMessage* reply = g_dbus_connection_send_message_with_reply_finish(G_DBUS_CONNECTION(bus), result, nullptr);
+        auto& self = *sending->self;
+        Shown* shown = self.find([&](const Shown& s) { return s.notification == sending->notification && s.id == 0; });
+        if (shown && shown->closed_by_page) {
+            self.forget(shown);
+            shown = nullptr;
+        }
+        if (shown) {
+            // Plain text only for a service that said it reads none; escaped for any other, and for an
+            // answer that did not come.
+            BodyMarkup markup = BodyMarkup::unknown;
+            std::string answered_by = service;
+            if (reply && g_dbus_message_get_message_type(reply) == G_DBUS_MESSAGE_TYPE_METHOD_RETURN &&
+                g_dbus_message_get_body(reply) &&
+                g_variant_is_of_type(g_dbus_message_get_body(reply), G_VARIANT_TYPE("(as)"))) {
+                markup = BodyMarkup::no;
+                GVariantIter* names = nullptr;
+                const char* name = nullptr;
+                g_variant_get(g_dbus_message_get_body(reply), "(as)", &names);
+                while (g_variant_iter_loop(names, "&s", &name))
+                    if (g_str_equal(name, "body-markup"))
+                        markup = BodyMarkup::yes;
+                g_variant_iter_free(names);
+                if (const char* sender = g_dbus_message_get_sender(reply))
+                    answered_by = sender;
+            }
+            self.send(shown, answered_by, markup);
+        }
+        if (reply)
+            g_object_unref(reply);
+    }
+
+    enum class BodyMarkup { yes, no, unknown };
+
+    void send(Shown* shown, const std::string& destination, BodyMarkup markup)
     {
         WebKitNotification* notification = shown->notification;
         const char* title = webkit_notification_get_title(notification);
         const char* body = webkit_notification_get_body(notification);
         // A service that reads markup in bodies is given the page's text, not the page's markup.
-        gchar* text = body_markup_ ? g_markup_escape_text(body ? body : "", -1) : g_strdup(body ? body : "");
+        gchar* text =
+            markup != BodyMarkup::no ? g_markup_escape_text(body ? body : "", -1) : g_strdup(body ? body : "");
         const char* program = g_get_prgname() ? g_get_prgname() : "";
         const char* application = g_get_application_name() ? g_get_application_name() : program;
 
@@ -137,7 +168,7 @@ private:
         GVariant* parameters =
             g_variant_new("(susssasa{sv}i)", application, 0u, program, title ? title : "", text, &actions, &hints, -1);
         g_free(text);
-        g_dbus_connection_call(bus_, service, path, service, "Notify", parameters, G_VARIANT_TYPE("(u)"),
+        g_dbus_connection_call(bus_, destination.c_str(), path, service, "Notify", parameters, G_VARIANT_TYPE("(u)"),
                                G_DBUS_CALL_FLAGS_NONE, -1, nullptr, on_notified, new Sending{this, notification});
     }
 
@@ -157,11 +188,6 @@ private:
                              gdk_pixbuf_get_rowstride(icon), gdk_pixbuf_get_has_alpha(icon),
                              gdk_pixbuf_get_bits_per_sample(icon), gdk_pixbuf_get_n_channels(icon), data);
     }
-
-    struct Sending {
-        DesktopNotifications* self;
-        WebKitNotification* notification;
-    };
 
     static void on_notified(GObject* bus, GAsyncResult* result, gpointer data)
     {
@@ -272,8 +298,6 @@ private:
 
     GDBusConnection* bus_ = nullptr;
     bool connecting_ = false;
-    bool ready_ = false;
-    bool body_markup_ = false;
     std::vector<std::unique_ptr<Shown>> shown_;
 };
 

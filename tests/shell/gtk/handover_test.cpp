@@ -34,4 +34,28 @@ TEST(Handover, LinesGoThroughTheFifoAndBackWhateverIsReadTogether)
     EXPECT_EQ(shell::read_handovers(""), std::vector<StartupTokens>{});
 }
 
+TEST(Handover, OnePresentationAnswersTheLatestTokensOfABatch)
+{
+    const StartupTokens none{};
+    struct Case {
+        std::vector<StartupTokens> batch;
+        StartupTokens answered;
+    };
+    const Case cases[] = {
+        {{}, none},
+        {{none, none}, none},
+        {{{"wl-1", "id_TIME1"}, {"wl-2", "id_TIME2"}}, {"wl-2", "id_TIME2"}},
+        // A later start without tokens leaves the earlier ones to be answered.
+        {{{"wl-1", "id_TIME1"}, none}, {"wl-1", "id_TIME1"}},
+        {{{"wl-1", ""}, {"", "id_TIME2"}, {"", ""}}, {"wl-1", "id_TIME2"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shell::latest_handover(c.batch), c.answered);
+    // A flood read at once is answered once, for its last line.
+    std::string flood;
+    for (int i = 0; i < 1000; ++i)
+        flood += shell::handover_line({"", "flood-" + std::to_string(i) + "_TIME1"});
+    EXPECT_EQ(shell::latest_handover(shell::read_handovers(flood)), (StartupTokens{"", "flood-999_TIME1"}));
+}
+
 } // namespace
