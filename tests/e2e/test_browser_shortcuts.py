@@ -92,6 +92,7 @@ class ShortcutTest(unittest.TestCase):
         self.screen.wait_for_pixels(self.page.window, self.stage.folder, lambda image: not bar_shown(image))
         # The match is left selected in the page, which has the focus again.
         self.screen.key("ctrl+c")
+        self.screen.wait_for_clipboard(bool)  # the page's process makes the copy in its own time
         self.assertEqual(self.screen.clipboard(), "marma")
         # The page saw the shortcut and the copy, none of what was typed into the bar.
         keys = [r["key"] for r in self.page.reports("key", seen)]

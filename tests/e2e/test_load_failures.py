@@ -11,7 +11,6 @@ import socket
 import ssl
 import tempfile
 import threading
-import time
 import unittest
 
 import harness
@@ -33,21 +32,6 @@ def free_port():
     with socket.socket() as probe:
         probe.bind(("127.0.0.1", 0))
         return probe.getsockname()[1]
-
-
-def shown_text(screen, client, accept, timeout=harness.START_TIMEOUT):
-    """What the window with the keyboard focus shows, as select-all and copy give it, once accept(text)
-    holds."""
-    deadline = time.monotonic() + timeout
-    while True:
-        screen.key("ctrl+a", "ctrl+c")
-        done = screen._run("xclip", "-o", "-selection", "clipboard", check=False)
-        text = done.stdout if done.returncode == 0 else ""
-        if accept(text):
-            return text
-        if time.monotonic() > deadline:
-            raise TimeoutError(f"the window shows {text!r}; {client.describe()}")
-        time.sleep(0.5)
 
 
 class DroppingServer:
@@ -72,12 +56,7 @@ class DroppingServer:
             with contextlib.suppress(OSError, ssl.SSLError), connection:
                 connection.settimeout(10)
                 with self.tls.wrap_socket(connection, server_side=True) as secure:
-                    data = b""
-                    while b"\r\n\r\n" not in data:
-                        chunk = secure.recv(4096)
-                        if not chunk:
-                            break
-                        data += chunk
+                    https.read_request(secure)
                     self.requests += 1
 
     def stop(self):
@@ -106,7 +85,7 @@ class LoadFailuresTest(unittest.TestCase):
         return client, self.stage.screen.wait_for_window(client)
 
     def shown_text(self, client, accept):
-        return shown_text(self.stage.screen, client, accept)
+        return self.stage.screen.wait_for_copied_text(accept, client)
 
     def failure_page(self, client, address):
         text = self.shown_text(client, lambda shown: HEADING in shown)

@@ -16,7 +16,8 @@ import time
 import unittest
 
 import harness
-from test_load_failures import DASHBOARD, shown_text
+import server as https
+from test_load_failures import DASHBOARD
 
 CONFIG = harness.Config.load()
 INSIDE = "KORVELLE_E2E_OWN_NETWORK"
@@ -44,16 +45,11 @@ class PlainServer:
             except OSError:
                 return
             with connection:
-                data = b""
-                while b"\r\n\r\n" not in data:
-                    chunk = connection.recv(4096)
-                    if not chunk:
-                        break
-                    data += chunk
+                request = https.read_request(connection)
                 body = b"<!doctype html><title>back</title><p>the network is back</p>"
                 connection.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n"
                                    b"Content-Length: " + str(len(body)).encode() + b"\r\n\r\n" + body)
-                self.requests.append(data.split(b"\r\n", 1)[0].decode(errors="replace"))
+                self.requests.append(request.split("\r\n", 1)[0])
                 self.seen.set()
 
     def stop(self):
@@ -74,7 +70,7 @@ class NetworkReturnTest(unittest.TestCase):
             (pages / "plan.json").write_text(f'{{"next": "{address}"}}', encoding="utf-8")
             client = stage.launch()
             stage.screen.wait_for_window(client)
-            text = shown_text(stage.screen, client, lambda shown: address in shown and "Try again" in shown)
+            text = stage.screen.wait_for_copied_text(lambda shown: address in shown and "Try again" in shown, client)
             self.assertIn("There is no connection to the network", text)
             self.assertEqual(server.requests, [])
 
@@ -82,7 +78,7 @@ class NetworkReturnTest(unittest.TestCase):
             ip("route", "add", "default", "dev", "lo")
             self.assertTrue(server.seen.wait(harness.START_TIMEOUT), client.describe())
             self.assertEqual(server.requests, ["GET / HTTP/1.1"])
-            shown_text(stage.screen, client, lambda shown: "the network is back" in shown)
+            stage.screen.wait_for_copied_text(lambda shown: "the network is back" in shown, client)
             # Once only: the page loaded, and nothing asks for it again.
             time.sleep(1)
             self.assertEqual(server.requests, ["GET / HTTP/1.1"])

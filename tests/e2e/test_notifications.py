@@ -5,7 +5,6 @@ Whether the service reads markup in bodies is asked of the service there at each
 
 import json
 import pathlib
-import re
 import signal
 import time
 import unittest
@@ -20,12 +19,8 @@ DEBIAN_PYTHON = "/usr/bin/python3"
 
 
 def stacking(screen):
-    """The viewable top-level windows, bottom first (the X server's stacking order)."""
-    tree = screen._run("xwininfo", "-root", "-children").stdout
-    ids = [int(match, 16) for match in re.findall(r"^\s+(0x[0-9a-f]+) ", tree, re.MULTILINE)]
-    viewable = set(screen.windows_on_screen())
-    # xwininfo lists the children top first.
-    return [window for window in reversed(ids) if window in viewable]
+    """The top-level windows on the screen, bottom first (the X server's stacking order)."""
+    return list(reversed(screen.windows_on_screen()))
 
 
 class NotificationsTest(unittest.TestCase):

@@ -4,7 +4,6 @@ whose button loads it again. The client itself runs on throughout."""
 
 import os
 import signal
-import time
 import unittest
 
 import harness
@@ -64,15 +63,7 @@ class WebProcessRecoveryTest(unittest.TestCase):
 
 def wait_for_page_text(stage, client, expected, timeout=harness.START_TIMEOUT):
     """Selects all of the page and copies it, as a user would, until the copy holds `expected`."""
-    deadline = time.monotonic() + timeout
-    text = ""
-    while expected not in text:
-        if time.monotonic() > deadline:
-            raise TimeoutError(f"the page did not say {expected!r} within {timeout} s: {text!r}; {client.describe()}")
-        time.sleep(0.3)
-        stage.screen.key("ctrl+a", "ctrl+c")
-        text = stage.screen.clipboard()
-    return text
+    return stage.screen.wait_for_copied_text(lambda text: expected in text, client, timeout)
 
 
 if __name__ == "__main__":

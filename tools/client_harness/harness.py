@@ -399,8 +399,9 @@ class Screen:
                 if "IsViewable" in self._run("xwininfo", "-id", str(window), check=False).stdout]
 
     def windows_on_screen(self):
-        """The viewable top-level windows that show at least in part: not those the toolkit keeps out of
-        sight above and left of the screen for its own ends (drags, menus)."""
+        """The viewable top-level windows that show at least in part, top first (the X server's stacking
+        order): not those the toolkit keeps out of sight above and left of the screen for its own ends
+        (drags, menus)."""
         def shows(window):
             geometry = self.geometry(window)
             return geometry.x + geometry.width > 0 and geometry.y + geometry.height > 0
@@ -493,6 +494,29 @@ class Screen:
         """The text on the clipboard, or "" when there is none."""
         done = self._run(self._x11_tool, "clipboard", check=False)
         return done.stdout if done.returncode == 0 else ""
+
+    def wait_for_clipboard(self, accept, timeout=START_TIMEOUT):
+        """Reads the clipboard until accept(text) holds and returns that text: a copy is made by the
+        program that has the focus, in its own time."""
+        deadline = time.monotonic() + timeout
+        while not accept(text := self.clipboard()):
+            if time.monotonic() > deadline:
+                raise TimeoutError(f"the clipboard holds {text!r} after {timeout} s")
+            time.sleep(0.1)
+        return text
+
+    def wait_for_copied_text(self, accept, client, timeout=START_TIMEOUT):
+        """Selects all and copies, as a user would, in the window with the keyboard focus, until the copy
+        holds text that accept(text) takes; returns that text. `client` is described if it never does."""
+        deadline = time.monotonic() + timeout
+        while True:
+            self.key("ctrl+a", "ctrl+c")
+            text = self.clipboard()
+            if accept(text):
+                return text
+            if time.monotonic() > deadline:
+                raise TimeoutError(f"the window shows {text!r} after {timeout} s; {client.describe()}")
+            time.sleep(0.3)
 
     def capture(self, window, folder):
         """The window's pixels now."""

@@ -1,10 +1,12 @@
 """A local https server for the end-to-end tests and the benchmarks.
 
 It serves the files of one folder ("/" is index.html), answers POST /report by recording the JSON body
-the page sent with the time.monotonic() of its arrival, and records every request (method, target,
-every header in the order received) and every connection whose TLS handshake failed. It runs on
-threads in the caller's own process, which reads and waits on the records through
-`HttpsServer.records`.
+the page sent with the time.monotonic() of its arrival, and GET /report with the script that sends
+such reports (report.js beside this file, which the test pages share). It records every request
+(method, target, every header in the order received) and every connection whose TLS handshake failed.
+It runs on threads in the caller's own process, which reads and waits on the records through
+`HttpsServer.records`. `read_request()` reads one request's head from a socket, for the tests' own
+small servers.
 """
 
 import dataclasses
@@ -19,6 +21,7 @@ import time
 import urllib.parse
 
 REPORT_PATH = "/report"
+REPORT_SCRIPT = pathlib.Path(__file__).with_name("report.js")
 
 
 @dataclasses.dataclass(frozen=True)
@@ -33,6 +36,18 @@ class Request:
 
     def header_values(self, name):
         return [value for key, value in self.headers if key.lower() == name.lower()]
+
+
+def read_request(connection, limit=65536):
+    """Reads the head of one request (its request line and headers, up to the blank line) from a
+    connected socket, plain or TLS, and returns it as text; less when the peer stops sending first."""
+    data = b""
+    while b"\r\n\r\n" not in data and len(data) < limit:
+        chunk = connection.recv(4096)
+        if not chunk:
+            break
+        data += chunk
+    return data.decode(errors="replace")
 
 
 class Records:
@@ -177,7 +192,8 @@ class _Handler(http.server.BaseHTTPRequestHandler):
 
     def do_GET(self):
         self._record()
-        found = self._file_for(urllib.parse.urlsplit(self.path).path)
+        path = urllib.parse.urlsplit(self.path).path
+        found = REPORT_SCRIPT if path == REPORT_PATH else self._file_for(path)
         if found is None:
             self._send(404, b"not found\n", "text/plain; charset=utf-8")
             return

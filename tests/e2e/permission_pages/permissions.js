@@ -1,23 +1,9 @@
-// Asks for permissions when its buttons are pressed, and tells the test server what it was answered.
+// Asks for permissions when its buttons are pressed, and tells the test server what it was answered
+// (report(), places() and on() come from the server's /report script).
 "use strict";
 
 const KINDS = ["notifications", "geolocation", "camera", "microphone"];
-const documentId = crypto.randomUUID();
 let shown = null;
-
-function report(body) {
-    return fetch("/report", {method: "POST", headers: {"Content-Type": "application/json"},
-                             body: JSON.stringify({document: documentId, ...body})});
-}
-
-function places() {
-    const found = {};
-    for (const element of document.querySelectorAll("[id]")) {
-        const box = element.getBoundingClientRect();
-        found[element.id] = {x: box.x, y: box.y, width: box.width, height: box.height};
-    }
-    return found;
-}
 
 // What the page's permission queries say now, kind by kind.
 async function states() {
@@ -30,10 +16,6 @@ async function states() {
         }
     }
     return found;
-}
-
-function on(id, handler) {
-    document.getElementById(id).addEventListener("click", handler);
 }
 
 on("notifications", async () => {

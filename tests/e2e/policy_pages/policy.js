@@ -1,21 +1,13 @@
 // Tells the test server what the page sees: once loaded (with where each control is), on every input,
 // resize, colour scheme change and drop it notices, and whenever "ping" is pressed. Every report names
-// the document by an id of its own, so a test can tell this document from a later one.
+// the document by an id of its own, so a test can tell this document from a later one (report(), places()
+// and on() come from the server's /report script).
 "use strict";
 
-const documentId = crypto.randomUUID();
 const darkScheme = matchMedia("(prefers-color-scheme: dark)");
 const STORED_KEY = "korvelle-check";
 // The drag events the page saw, in order; a run of dragover events on one element counts once.
 const drags = [];
-
-function report(body) {
-    return fetch("/report", {
-        method: "POST",
-        headers: {"Content-Type": "application/json"},
-        body: JSON.stringify({document: documentId, href: location.href, ...body}),
-    });
-}
 
 function metrics() {
     return {
@@ -27,16 +19,6 @@ function metrics() {
     };
 }
 
-// Every element with an id: its box in CSS pixels from the top left corner of the view.
-function places() {
-    const found = {};
-    for (const element of document.querySelectorAll("[id]")) {
-        const box = element.getBoundingClientRect();
-        found[element.id] = {x: box.x, y: box.y, width: box.width, height: box.height};
-    }
-    return found;
-}
-
 function state() {
     return {
         metrics: metrics(),
@@ -46,10 +28,6 @@ function state() {
         stored: localStorage.getItem(STORED_KEY),
         drags: drags,
     };
-}
-
-function on(id, handler) {
-    document.getElementById(id).addEventListener("click", handler);
 }
 
 on("ping", () => report({event: "ping", ...state()}));

@@ -1,26 +1,9 @@
 // Tells the test server what the page sees: once loaded (with where its controls are), and every key
-// that reaches it. After "keep keys" is pressed the page handles (cancels) every key itself.
+// that reaches it. After "keep keys" is pressed the page handles (cancels) every key itself. report() and
+// places() come from the server's /report script.
 "use strict";
 
-const documentId = crypto.randomUUID();
 let keeping = false;
-
-function report(body) {
-    return fetch("/report", {
-        method: "POST",
-        headers: {"Content-Type": "application/json"},
-        body: JSON.stringify({document: documentId, href: location.href, ...body}),
-    });
-}
-
-function places() {
-    const found = {};
-    for (const element of document.querySelectorAll("[id]")) {
-        const box = element.getBoundingClientRect();
-        found[element.id] = {x: box.x, y: box.y, width: box.width, height: box.height};
-    }
-    return found;
-}
 
 const keep = document.getElementById("keep");
 if (keep) {
