@@ -54,7 +54,7 @@ class DroppingServer:
             except OSError:
                 return
             with contextlib.suppress(OSError, ssl.SSLError), connection:
-                connection.settimeout(10)
+                connection.settimeout(harness.START_TIMEOUT)
                 with self.tls.wrap_socket(connection, server_side=True) as secure:
                     https.read_request(secure)
                     self.requests += 1

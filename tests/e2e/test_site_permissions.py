@@ -35,6 +35,9 @@ class Prompted:
         self.stage = stage
         self.page = PolicyPage.open(stage, profile)
         self.folder = self.page.client.folder
+        # The page reports its load before it is drawn, a while before on a busy machine: until the
+        # window shows it, anything there but the page's blue would pass for a prompt.
+        self.wait_for_no_prompt()
 
     def _prompt_pixel(self, image):
         # The prompt hangs from the top edge of the view, in its middle; the page is blue everywhere there.

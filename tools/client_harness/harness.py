@@ -27,9 +27,11 @@ import zlib
 import server as https
 
 WINDOW_TITLE = "Korvelle"
-# Generous: the first start of the web engine on a busy two-core machine takes a while.
+# Generous limits, never waited out when things go right: every wait ends on what it waits for. The
+# first start of the web engine on a busy two-core machine takes a while, and so does an ending, where
+# the engine writes out what it holds and its processes end one after the other.
 START_TIMEOUT = 120
-EXIT_TIMEOUT = 30
+EXIT_TIMEOUT = 120
 
 
 @dataclasses.dataclass(frozen=True)
