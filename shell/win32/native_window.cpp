@@ -21,7 +21,6 @@ namespace shell::win32 {
 
 namespace {
 
-constexpr wchar_t class_name[] = L"KorvelleWindow";
 constexpr std::uint32_t default_dpi = 96;
 
 std::optional<std::uint32_t> monitor_dpi(HMONITOR monitor)
@@ -136,7 +135,7 @@ HICON create_icon(const RgbaImage& image)
 
 } // namespace
 
-base::Result<void> NativeWindow::register_class()
+base::Result<void> NativeWindow::register_class(const std::wstring& class_name)
 {
     WNDCLASSEXW window_class{};
     window_class.cbSize = sizeof window_class;
@@ -145,7 +144,7 @@ base::Result<void> NativeWindow::register_class()
     window_class.hInstance = GetModuleHandleW(nullptr);
     window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     window_class.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
-    window_class.lpszClassName = class_name;
+    window_class.lpszClassName = class_name.c_str();
     // No class icons: each window gets its small icon and no large one.
     window_class.hIcon = nullptr;
     window_class.hIconSm = nullptr;
@@ -177,7 +176,8 @@ WebView& NativeWindow::attach_web_view(std::unique_ptr<WebView> web_view)
     return *web_view_;
 }
 
-base::Result<std::unique_ptr<NativeWindow>> NativeWindow::create(const WindowSettings& settings, Win32Backend& backend)
+base::Result<std::unique_ptr<NativeWindow>> NativeWindow::create(const WindowSettings& settings,
+                                                                 const std::wstring& class_name, Win32Backend& backend)
 {
     std::unique_ptr<NativeWindow> window(new NativeWindow(backend, settings));
 
@@ -196,7 +196,7 @@ base::Result<std::unique_ptr<NativeWindow>> NativeWindow::create(const WindowSet
         position = centre_in_work_area(client, frame, work_area(primary));
 
     const std::wstring title = to_utf16(settings.title);
-    HWND hwnd = CreateWindowExW(ex_style, class_name, title.c_str(), style, position.x, position.y, outer.width,
+    HWND hwnd = CreateWindowExW(ex_style, class_name.c_str(), title.c_str(), style, position.x, position.y, outer.width,
                                 outer.height, nullptr, nullptr, GetModuleHandleW(nullptr), window.get());
     if (hwnd == nullptr)
         return base::make_error("the window \"" + settings.label +

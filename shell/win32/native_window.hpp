@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace shell::win32 {
 
@@ -19,11 +20,12 @@ class WebView;
 class NativeWindow {
 public:
     // Registers the window class every window of the process uses; once, before the first window.
-    static base::Result<void> register_class();
+    static base::Result<void> register_class(const std::wstring& class_name);
 
-    // Creates the window and shows it as the settings say. The icon is the settings' icon (the shell
-    // fills in the default window icon).
-    static base::Result<std::unique_ptr<NativeWindow>> create(const WindowSettings& settings, Win32Backend& backend);
+    // Creates the window, of the registered class, and shows it as the settings say. The icon is the
+    // settings' icon (the shell fills in the default window icon).
+    static base::Result<std::unique_ptr<NativeWindow>> create(const WindowSettings& settings,
+                                                              const std::wstring& class_name, Win32Backend& backend);
 
     NativeWindow(const NativeWindow&) = delete;
     NativeWindow& operator=(const NativeWindow&) = delete;

@@ -11,12 +11,6 @@
 
 namespace shell::win32 {
 
-namespace {
-
-constexpr wchar_t host_class_name[] = L"KorvelleWebViewHost";
-
-} // namespace
-
 WebView::WebView(const WebViewLoader& loader, HWND parent, const App& app, const WindowSettings& settings)
     : loader_(loader), app_(app), parent_(parent), label_(settings.label), window_theme_(settings.theme)
 {
@@ -38,14 +32,15 @@ base::Result<void> WebView::create_host_window()
     window_class.lpfnWndProc = &WebView::host_procedure;
     window_class.hInstance = GetModuleHandleW(nullptr);
     window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    window_class.lpszClassName = host_class_name;
+    const std::wstring class_name = to_utf16(app_.context().package_info.name) + L"WebViewHost";
+    window_class.lpszClassName = class_name.c_str();
     if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         return system_error("the class of the web view's window could not be registered",
                             HRESULT_FROM_WIN32(GetLastError()));
 
     RECT client{};
     GetClientRect(parent_, &client);
-    if (CreateWindowExW(0, host_class_name, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
+    if (CreateWindowExW(0, class_name.c_str(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
                         client.right, client.bottom, parent_, nullptr, GetModuleHandleW(nullptr), this) == nullptr)
         return system_error("the web view's window could not be created", HRESULT_FROM_WIN32(GetLastError()));
     return {};

@@ -86,7 +86,8 @@ base::Result<void> Win32Backend::start(const ApplicationContext& context)
     if (options_.environment_ready)
         options_.environment_ready(environment_);
 
-    return NativeWindow::register_class();
+    window_class_ = to_utf16(context.package_info.name) + L"Window";
+    return NativeWindow::register_class(window_class_);
 }
 
 int Win32Backend::run_loop(std::function<void()> ready)
@@ -120,7 +121,7 @@ base::Result<void> Win32Backend::create_window(const WindowSettings& settings, c
     if (!address)
         return address.error();
 
-    auto window = NativeWindow::create(settings, *this);
+    auto window = NativeWindow::create(settings, window_class_, *this);
     if (!window)
         return window.error();
     if (options_.web_view) {

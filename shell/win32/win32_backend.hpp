@@ -54,6 +54,8 @@ private:
     BackendOptions options_;
     bool in_apartment_ = false;
     WebViewLoader loader_;
+    // The class of the native windows, named after the product.
+    std::wstring window_class_;
     bool runtime_present_ = false;
     WebViewEnvironment environment_;
     std::vector<std::unique_ptr<NativeWindow>> windows_;
