@@ -1,6 +1,8 @@
 #include "shell/desktop/load_failure.hpp"
 
 #include "base/url/url.hpp"
+#include "shell/desktop/shell_page.hpp"
+#include "shell/desktop/ui_text.hpp"
 
 namespace shell {
 
@@ -23,25 +25,44 @@ std::string html_escape(std::string_view text)
 
 std::string load_failure_words(LoadFailure failure, std::string_view host)
 {
-    std::string site = host.empty() ? std::string("the server") : "\u201C" + std::string(host) + "\u201D";
+    // Every failure but the network's own is about a host; an address without one (no web address)
+    // gets the general sentence.
+    if (host.empty() && failure != LoadFailure::no_connection)
+        failure = LoadFailure::other;
+    const char* words = nullptr;
     switch (failure) {
     case LoadFailure::no_connection:
-        return "There is no connection to the network. Check the cable or the wireless connection.";
+        // TRANSLATORS: The explanation on the page shown when a page cannot be loaded, here because the
+        // computer has no network at all.
+        return ui_text("There is no connection to the network. Check the cable or the wireless connection.");
     case LoadFailure::name_not_found:
-        return "The name " + site +
-               " was not found. Check the connection to the network, or whether the address "
-               "is spelt right.";
-    case LoadFailure::refused: return "The server " + site + " refused the connection. It may be down or restarting.";
+        // TRANSLATORS: %s is a host name such as app.korvelle.com; use your language's quotation marks.
+        words = ui_text("The name \u201C%s\u201D was not found. Check the connection to the network, or whether "
+                        "the address is spelt right.");
+        break;
+    case LoadFailure::refused:
+        // TRANSLATORS: %s is a host name such as app.korvelle.com.
+        words = ui_text("The server \u201C%s\u201D refused the connection. It may be down or restarting.");
+        break;
     case LoadFailure::certificate_not_trusted:
-        return "The certificate of " + site +
-               " is not trusted, so the connection would not be private. "
-               "Someone may be pretending to be this site. The page is not opened.";
+        // TRANSLATORS: %s is a host name. The page offers no way to continue to the site: do not suggest one.
+        words = ui_text("The certificate of \u201C%s\u201D is not trusted, so the connection would not be private. "
+                        "Someone may be pretending to be this site. The page is not opened.");
+        break;
     case LoadFailure::connection_dropped:
-        return "The server " + site + " dropped the connection without sending the page.";
-    case LoadFailure::timed_out: return "The server " + site + " took too long to answer.";
+        // TRANSLATORS: %s is a host name. The server accepted the connection, then closed it without an answer.
+        words = ui_text("The server \u201C%s\u201D dropped the connection without sending the page.");
+        break;
+    case LoadFailure::timed_out:
+        // TRANSLATORS: %s is a host name.
+        words = ui_text("The server \u201C%s\u201D took too long to answer.");
+        break;
     case LoadFailure::other: break;
     }
-    return "The page could not be loaded.";
+    if (!words)
+        // TRANSLATORS: The explanation on the page shown when a page cannot be loaded, for any other reason.
+        return ui_text("The page could not be loaded.");
+    return fill_in(words, host);
 }
 
 bool retry_when_network_returns(LoadFailure failure)
@@ -84,30 +105,29 @@ std::string load_failure_page(std::string_view address, LoadFailure failure, std
     auto url = base::parse_url(address);
     bool web = url && (url->scheme() == "https" || url->scheme() == "http");
     std::string host = url ? url->hostname() : std::string();
+    // TRANSLATORS: The title and heading of the page shown when a page cannot be loaded.
+    std::string heading = html_escape(ui_text("This page cannot be reached"));
 
     std::string page =
-        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n"
+        "<!DOCTYPE html>\n<html lang=\"" + html_escape(ui_language_tag()) +
+        "\"><head><meta charset=\"utf-8\">\n"
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
         "base-uri 'none'; form-action 'none'\">\n"
         "<meta name=\"referrer\" content=\"no-referrer\">\n"
         "<meta name=\"viewport\" content=\"width=device-width\">\n"
-        "<title>This page cannot be reached</title>\n<style>\n"
-        "html { color-scheme: light dark; }\n"
-        "body { font: 15px/1.5 system-ui, sans-serif; margin: 0; display: flex; min-height: 100vh; "
-        "align-items: center; justify-content: center; }\n"
-        "main { max-width: 36em; padding: 2em; }\n"
-        "h1 { font-size: 1.4em; font-weight: 600; margin: 0 0 .6em; }\n"
+        "<title>" +
+        heading + "</title>\n<style>\n" + std::string(shell_page_style()) +
         ".address { font-family: monospace; overflow-wrap: anywhere; opacity: .75; }\n"
-        "a.retry { display: inline-block; margin-top: 1.2em; padding: .5em 1.2em; border-radius: 6px; "
-        "background: #2a62c9; color: #fff; text-decoration: none; font-weight: 600; }\n"
-        "a.retry:focus-visible { outline: 3px solid #89aff0; outline-offset: 2px; }\n"
-        ".detail { font-size: .85em; opacity: .7; }\n"
-        "</style></head>\n<body><main>\n<h1>This page cannot be reached</h1>\n<p class=\"address\">" +
-        html_escape(address) + "</p>\n<p>" + html_escape(load_failure_words(failure, host)) + "</p>\n";
+        ".detail { font-size: .85em; opacity: .7; overflow-wrap: anywhere; }\n"
+        "</style></head>\n<body><main>\n<h1>" +
+        heading + "</h1>\n<p class=\"address\">" + html_escape(address) + "</p>\n<p>" +
+        html_escape(load_failure_words(failure, host)) + "</p>\n";
     if (failure == LoadFailure::other && !detail.empty())
         page += "<p class=\"detail\">" + html_escape(detail) + "</p>\n";
     if (web)
-        page += "<a class=\"retry\" href=\"" + html_escape(url->href()) + "\">Try again</a>\n";
+        // TRANSLATORS: The link on the page shown when a page cannot be loaded; it loads the address again.
+        page += "<a class=\"action\" href=\"" + html_escape(url->href()) + "\">" + html_escape(ui_text("Try again")) +
+                "</a>\n";
     page += "</main></body></html>\n";
     return page;
 }

@@ -2,6 +2,8 @@
 
 #include "base/ascii.hpp"
 
+#include <algorithm>
+
 namespace shell {
 
 std::optional<std::string> windows_locale_language(std::string_view locale_name)
@@ -29,6 +31,17 @@ std::optional<std::string> posix_locale_language(std::string_view name)
             return std::nullopt;
     }
     return tag;
+}
+
+std::vector<std::string> web_view_languages(const std::vector<std::string_view>& locale_names)
+{
+    std::vector<std::string> languages;
+    for (std::string_view name : locale_names) {
+        auto tag = posix_locale_language(name);
+        if (tag && std::find(languages.begin(), languages.end(), *tag) == languages.end())
+            languages.push_back(std::move(*tag));
+    }
+    return languages;
 }
 
 std::vector<std::string> spell_checking_languages(const std::vector<std::string_view>& locale_names)

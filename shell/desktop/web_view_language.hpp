@@ -18,6 +18,13 @@ std::optional<std::string> windows_locale_language(std::string_view locale_name)
 // applies then.
 std::optional<std::string> posix_locale_language(std::string_view locale_name);
 
+// The languages the web view asks pages for (its Accept-Language list, navigator.languages), from the
+// user's POSIX locale names in order of preference, as the shell's own texts choose theirs (the
+// LANGUAGE list, then LC_ALL, LC_MESSAGES or LANG, each with its less specific forms): "de_CH.UTF-8",
+// "de_CH", "de", "fr" give "de-CH", "de", "fr". Each tag once; "C", "POSIX" and malformed names are
+// left out.
+std::vector<std::string> web_view_languages(const std::vector<std::string_view>& locale_names);
+
 // The dictionaries to check spelling with, from the user's POSIX locale names in order of preference
 // (the LANGUAGE list, then LC_ALL, LC_MESSAGES or LANG, each with its less specific forms):
 // "de_DE.UTF-8", "de", "fr_CH" give "de_DE", "fr_CH". A bare language is left out where a regional

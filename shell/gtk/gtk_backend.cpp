@@ -5,6 +5,7 @@
 #include "shell/desktop/profile_folder.hpp"
 #include "shell/gtk/process/display.hpp"
 #include "shell/gtk/process/rendering_probe.hpp"
+#include "shell/gtk/process/shell_texts.hpp"
 #include "shell/gtk/process/shell_windows.hpp"
 #include "shell/gtk/process/single_instance.hpp"
 #include "shell/gtk/process/termination_signals.hpp"
@@ -48,6 +49,7 @@ base::Result<void> GtkBackend::start(const ApplicationContext& context)
     g_set_application_name(context.package_info.name.c_str());
     if (auto opened = open_display(); !opened)
         return opened;
+    translate_shell_texts(std::string(context.package_info.package_name));
     software_rendering_ = renders_in_software(probe_rendering());
     if (software_rendering_) {
         // Overlay scrollbars fade in and out by animation, which software rendering pays for in CPU.

@@ -1,6 +1,7 @@
 """The Debian package as a user's apt meets it: its control fields and dependencies, the files it puts
 in place and what is in them, and what lintian says of it."""
 
+import gettext
 import gzip
 import pathlib
 import re
@@ -15,6 +16,8 @@ from package_files import run
 
 CONFIG = package_files.Config.load()
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+LANGUAGES = [line.strip() for line in (pathlib.Path(__file__).parents[2] / "po" / "LINGUAS").read_text().splitlines()
+             if line.strip() and not line.startswith("#")]
 
 
 class ControlTest(unittest.TestCase):
@@ -79,6 +82,7 @@ class ContentsTest(unittest.TestCase):
                     "usr/share/doc/korvelle/copyright": "-rw-r--r--",
                     "usr/share/doc/korvelle/changelog.gz": "-rw-r--r--"}
         expected.update({f"usr/share/icons/hicolor/{n}x{n}/apps/korvelle.png": "-rw-r--r--" for n in ICON_SIZES})
+        expected.update({f"usr/share/locale/{language}/LC_MESSAGES/korvelle.mo": "-rw-r--r--" for language in LANGUAGES})
         files = {path: mode for path, (mode, _) in self.listing.items() if not mode.startswith("d")}
         self.assertEqual(files, expected)
         for path, (mode, owner) in self.listing.items():
@@ -86,6 +90,14 @@ class ContentsTest(unittest.TestCase):
                 self.assertEqual(owner, "root/root")
                 if mode.startswith("d"):
                     self.assertEqual(mode, "drwxr-xr-x")
+
+    def test_the_catalogues_in_the_system_locale_folder_translate_the_shells_texts(self):
+        for language in LANGUAGES:
+            with self.subTest(language):
+                translations = gettext.translation("korvelle", localedir=str(self.root / "usr/share/locale"),
+                                                   languages=[language])
+                self.assertNotEqual(translations.gettext("Try again"), "Try again")
+                self.assertEqual(translations.gettext("en"), language.replace("_", "-"))
 
     def test_client_is_this_builds_product_stripped(self):
         client = self.root / "usr/bin/korvelle"

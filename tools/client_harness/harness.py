@@ -44,6 +44,7 @@ class Config:
     port: int
     pages: pathlib.Path           # the test pages
     drag_source: pathlib.Path = None  # a window to drag things from (drag_source.c)
+    locale: pathlib.Path = None       # the build's compiled catalogues of the shell's own texts
 
     @classmethod
     def load(cls, path=None):
@@ -199,6 +200,41 @@ class SessionBus:
         if self.process:
             _stop_process(self.process)
             self.process.stdout.close()
+            self.process = None
+
+
+class AccessibilityBus:
+    """The accessibility bus of a stage's session, started at once rather than when a client first asks
+    for it: a screen reader's view of the clients (accessibility.py) is read over it."""
+
+    def __init__(self, session):
+        self.session = session
+        self.process = None
+
+    def start(self, timeout=30):
+        environment = {**os.environ, "DBUS_SESSION_BUS_ADDRESS": self.session.address,
+                       "XDG_RUNTIME_DIR": str(self.session.folder)}
+        environment.pop("DISPLAY", None)
+        self.process = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                        env=environment, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL, start_new_session=True)
+        deadline = time.monotonic() + timeout
+        while True:
+            done = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                                   "org.a11y.Bus.GetAddress"], env=environment, capture_output=True, text=True)
+            if done.returncode == 0 and "unix:" in done.stdout:
+                return self
+            if self.process.poll() is not None or time.monotonic() > deadline:
+                self.stop()
+                raise RuntimeError(f"the accessibility bus did not start: {done.stderr}")
+            time.sleep(0.1)
+
+    def stop(self):
+        if self.process:
+            # The launcher's own bus daemon and registry are in its process group.
+            with contextlib.suppress(ProcessLookupError):
+                os.killpg(self.process.pid, signal.SIGTERM)
+            _stop_process(self.process)
             self.process = None
 
 
@@ -547,7 +583,7 @@ class Stage:
     another pair), on the port the test build names. Clients launched here end with the stage."""
 
     def __init__(self, config, pages=None, certificate=None, key=None, headers=None, screen_size=(1920, 1080),
-                 wayland=False):
+                 wayland=False, accessibility=False):
         self.config = config
         self.weston = None
         self._exits = contextlib.ExitStack()
@@ -560,6 +596,8 @@ class Stage:
             self._exits.callback(self.xvfb.stop)
             self.bus = SessionBus(self.folder / "bus").start()
             self._exits.callback(self.bus.stop)
+            if accessibility:  # read through accessibility.py
+                self._exits.callback(AccessibilityBus(self.bus).start().stop)
             if wayland:  # a Wayland display beside the X one
                 self.weston = Weston(self.folder / "weston", *screen_size).start()
                 self._exits.callback(self.weston.stop)

@@ -1,6 +1,8 @@
 #include "shell/gtk/portable/web_process_recovery.hpp"
 
 #include "shell/desktop/load_failure.hpp"
+#include "shell/desktop/shell_page.hpp"
+#include "shell/desktop/ui_text.hpp"
 
 namespace shell {
 
@@ -14,32 +16,19 @@ RecoveryAction WebProcessRecovery::process_ended()
 
 std::string stopped_page_html(std::string_view address)
 {
-    return R"(<!doctype html>
-<html lang="en">
-<head>
-<meta charset="utf-8">
-<title>The dashboard stopped</title>
-<style>
-:root { color-scheme: light dark; font: 16px/1.5 system-ui, sans-serif; }
-body { margin: 0; min-height: 100vh; display: grid; place-items: center; }
-main { max-width: 32em; padding: 2em; text-align: center; }
-h1 { font-size: 1.5em; font-weight: 600; margin: 0 0 0.5em; }
-a { display: inline-block; margin-top: 1em; padding: 0.5em 1.5em; border-radius: 0.3em;
-    background: #1d5fa0; color: #fff; text-decoration: none; }
-a:focus { outline: 2px solid #1d5fa0; outline-offset: 2px; }
-</style>
-</head>
-<body>
-<main>
-<h1>The dashboard stopped</h1>
-<p>It stopped working twice within a minute, so it was not loaded again.</p>
-<a id="reload" href=")" +
-           html_escape(address) + R"(">Reload</a>
-</main>
-<script>document.getElementById("reload").focus();</script>
-</body>
-</html>
-)";
+    // TRANSLATORS: The title and heading of the page shown when the web page stopped working (its
+    // process ended) twice within a minute.
+    std::string heading = html_escape(ui_text("The dashboard stopped"));
+    // TRANSLATORS: The explanation under "The dashboard stopped".
+    std::string explanation =
+        html_escape(ui_text("It stopped working twice within a minute, so it was not loaded again."));
+    // TRANSLATORS: The link on the page shown when the web page stopped working; it loads the page again.
+    std::string reload = html_escape(ui_text("Reload"));
+    return "<!doctype html>\n<html lang=\"" + html_escape(ui_language_tag()) +
+           "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + heading + "</title>\n<style>\n" +
+           std::string(shell_page_style()) + "</style>\n</head>\n<body>\n<main>\n<h1>" + heading + "</h1>\n<p>" +
+           explanation + "</p>\n<a id=\"reload\" class=\"action\" href=\"" + html_escape(address) + "\">" + reload +
+           "</a>\n</main>\n<script>document.getElementById(\"reload\").focus();</script>\n</body>\n</html>\n";
 }
 
 } // namespace shell

@@ -1,8 +1,8 @@
 #include "shell/gtk/profile/web_context.hpp"
 
-#include "shell/desktop/web_view_language.hpp"
 #include "shell/gtk/profile/downloads.hpp"
 #include "shell/gtk/profile/kept_site_permissions.hpp"
+#include "shell/gtk/profile/page_languages.hpp"
 #include "shell/gtk/profile/private_profile.hpp"
 #include "shell/gtk/profile/shell_schemes.hpp"
 #include "shell/gtk/profile/spell_checking.hpp"
@@ -38,12 +38,7 @@ WebKitWebContext* WebContexts::for_profile(const std::string& profile_folder, co
                                                      cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
         g_object_unref(manager);
     }
-    if (const char* const* languages = g_get_language_names(); languages && languages[0]) {
-        if (auto tag = posix_locale_language(languages[0])) {
-            const char* preferred[] = {tag->c_str(), nullptr};
-            webkit_web_context_set_preferred_languages(context, preferred);
-        }
-    }
+    ask_pages_in_user_languages(context);
     save_downloads_in_download_folder(context);
     keep_site_permissions(context, profile_folder);
     check_spelling_in_user_languages(context);

@@ -1,6 +1,9 @@
 #include "shell/gtk/window/find_bar.hpp"
 
+#include "shell/desktop/control_texts.hpp"
 #include "shell/gtk/object_state.hpp"
+#include "shell/gtk/window/screen_reader.hpp"
+
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -84,25 +87,28 @@ FindBar::FindBar(GtkOverlay* overlay, WebKitWebView* web_view) : web_view_(web_v
     gtk_widget_set_valign(bar_, GTK_ALIGN_START);
     gtk_widget_set_margin_end(bar_, 16);
 
+    FindBarTexts texts = find_bar_texts();
+    name_for_screen_readers(bar_, texts.entry.name, ATK_ROLE_TOOL_BAR);
     entry_ = gtk_search_entry_new();
     gtk_entry_set_width_chars(GTK_ENTRY(entry_), 24);
-    gtk_entry_set_placeholder_text(GTK_ENTRY(entry_), "Find in page");
+    gtk_entry_set_placeholder_text(GTK_ENTRY(entry_), texts.entry.tooltip.c_str());
+    name_for_screen_readers(entry_, texts.entry.name);
     count_ = gtk_label_new("");
     gtk_label_set_width_chars(GTK_LABEL(count_), 10);
-    auto button = [](const char* icon, const char* tip, GCallback clicked, FindBar* self) {
+    auto button = [](const char* icon, const ControlText& text, GCallback clicked, FindBar* self) {
         GtkWidget* widget = gtk_button_new_from_icon_name(icon, GTK_ICON_SIZE_BUTTON);
-        gtk_widget_set_tooltip_text(widget, tip);
+        gtk_widget_set_tooltip_text(widget, text.tooltip.c_str());
+        name_for_screen_readers(widget, text.name);
         gtk_button_set_relief(GTK_BUTTON(widget), GTK_RELIEF_NONE);
         gtk_widget_set_can_focus(widget, FALSE);
         g_signal_connect_swapped(widget, "clicked", clicked, self);
         return widget;
     };
-    GtkWidget* previous = button("go-up-symbolic", "Previous match (Shift+F3)",
-                                 G_CALLBACK(+[](FindBar* self) { self->previous(); }), this);
-    GtkWidget* next =
-        button("go-down-symbolic", "Next match (F3)", G_CALLBACK(+[](FindBar* self) { self->next(); }), this);
+    GtkWidget* previous =
+        button("go-up-symbolic", texts.previous, G_CALLBACK(+[](FindBar* self) { self->previous(); }), this);
+    GtkWidget* next = button("go-down-symbolic", texts.next, G_CALLBACK(+[](FindBar* self) { self->next(); }), this);
     GtkWidget* close =
-        button("window-close-symbolic", "Close (Escape)", G_CALLBACK(+[](FindBar* self) { self->close(); }), this);
+        button("window-close-symbolic", texts.close, G_CALLBACK(+[](FindBar* self) { self->close(); }), this);
     for (GtkWidget* child : {entry_, count_, previous, next, close}) {
         gtk_container_add(GTK_CONTAINER(bar_), child);
         gtk_widget_show(child);
@@ -188,11 +194,7 @@ void FindBar::close()
 
 void FindBar::show_count(guint matches)
 {
-    std::string text = matches == 0                        ? "No matches"
-                       : matches == 1                      ? "1 match"
-                       : matches > max_highlighted_matches ? "Many matches"
-                                                           : std::to_string(matches) + " matches";
-    gtk_label_set_text(GTK_LABEL(count_), text.c_str());
+    gtk_label_set_text(GTK_LABEL(count_), match_count_text(matches, max_highlighted_matches).c_str());
 }
 
 FindBar* add_find_bar(GtkOverlay* overlay, WebKitWebView* web_view) { return new FindBar(overlay, web_view); }

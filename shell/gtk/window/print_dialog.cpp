@@ -1,6 +1,8 @@
 #include "shell/gtk/window/print_dialog.hpp"
 
+#include "shell/desktop/control_texts.hpp"
 #include "shell/gtk/object_state.hpp"
+
 #include <gtk/gtk.h>
 #include <gtk/gtkunixprint.h>
 #include <webkit2/webkit2.h>
@@ -70,7 +72,7 @@ void show_print_dialog(GtkWindow* window, WebKitWebView* web_view)
         gtk_window_present(open);
         return;
     }
-    GtkWidget* dialog = gtk_print_unix_dialog_new("Print", window);
+    GtkWidget* dialog = gtk_print_unix_dialog_new(print_dialog_title().c_str(), window);
     auto* unix_dialog = GTK_PRINT_UNIX_DIALOG(dialog);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);

@@ -1,9 +1,11 @@
 #include "shell/gtk/window/site_permission_prompt.hpp"
 
+#include "shell/desktop/control_texts.hpp"
 #include "shell/desktop/site_permissions.hpp"
 #include "shell/gtk/object_state.hpp"
 #include "shell/gtk/portable/permission_prompt_queue.hpp"
 #include "shell/gtk/profile/kept_site_permissions.hpp"
+#include "shell/gtk/window/screen_reader.hpp"
 #include "shell/gtk/window/web_view.hpp"
 
 #include <gdk/gdkkeysyms.h>
@@ -87,6 +89,12 @@ struct Prompts {
             GtkWidget* old = widget;
             g_object_remove_weak_pointer(G_OBJECT(old), reinterpret_cast<gpointer*>(&widget));
             widget = nullptr;
+            // The keyboard leaves the prompt before it goes: focus is never left on a destroyed button, of
+            // which a screen reader would be told.
+            GtkWidget* toplevel = gtk_widget_get_toplevel(old);
+            GtkWidget* focus = GTK_IS_WINDOW(toplevel) ? gtk_window_get_focus(GTK_WINDOW(toplevel)) : nullptr;
+            if (focus && gtk_widget_is_ancestor(focus, old))
+                gtk_widget_grab_focus(GTK_WIDGET(web_view));
             gtk_widget_destroy(old);
         }
     }
@@ -143,30 +151,45 @@ void install_prompt_style()
 void Prompts::show(const Queue::Waiting& pending)
 {
     install_prompt_style();
+    PromptTexts texts = prompt_texts();
+    std::string question_text = permission_question(pending.origin, pending.wish.kinds);
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
     gtk_style_context_add_class(gtk_widget_get_style_context(box), "site-permission-prompt");
     gtk_widget_set_halign(box, GTK_ALIGN_CENTER);
     gtk_widget_set_valign(box, GTK_ALIGN_START);
+    // An alert: a screen reader announces it, question and all, as it appears.
+    name_for_screen_readers(box, question_text, ATK_ROLE_ALERT);
 
     GtkWidget* top = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
-    GtkWidget* question = gtk_label_new(permission_question(pending.origin, pending.wish.kinds).c_str());
+    GtkWidget* question = gtk_label_new(question_text.c_str());
     gtk_label_set_line_wrap(GTK_LABEL(question), TRUE);
+    // A long origin or a language without spaces wraps anywhere rather than widening the prompt.
+    gtk_label_set_line_wrap_mode(GTK_LABEL(question), PANGO_WRAP_WORD_CHAR);
     gtk_label_set_max_width_chars(GTK_LABEL(question), 60);
     gtk_label_set_xalign(GTK_LABEL(question), 0);
+    // Named outright like every part of the prompt: a label left to derive its name from its text stays
+    // in the accessibility bridge after the prompt is gone, where a screen reader's next look meets it
+    // dead (GTK's criticals).
+    name_for_screen_readers(question, question_text);
     gtk_box_pack_start(GTK_BOX(top), question, TRUE, TRUE, 0);
     GtkWidget* dismiss = gtk_button_new_with_label("\u00D7");
     gtk_button_set_relief(GTK_BUTTON(dismiss), GTK_RELIEF_NONE);
     gtk_widget_set_valign(dismiss, GTK_ALIGN_START);
-    gtk_widget_set_tooltip_text(dismiss, "Close (blocks this time only)");
+    gtk_widget_set_tooltip_text(dismiss, texts.dismiss.tooltip.c_str());
+    name_for_screen_readers(dismiss, texts.dismiss.name);
     gtk_box_pack_end(GTK_BOX(top), dismiss, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), top, FALSE, FALSE, 0);
 
     GtkWidget* buttons = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
     gtk_button_box_set_layout(GTK_BUTTON_BOX(buttons), GTK_BUTTONBOX_END);
     gtk_box_set_spacing(GTK_BOX(buttons), 8);
-    // Plain labels, no mnemonics: an Alt key combination meant for the page must not answer.
-    GtkWidget* block = gtk_button_new_with_label("Block");
-    GtkWidget* allow = gtk_button_new_with_label("Allow");
+    // Plain labels, no mnemonics: an Alt key combination meant for the page must not answer. A screen
+    // reader names what each answer is about.
+    PermissionButtonNames names = permission_button_names(pending.wish.kinds);
+    GtkWidget* block = gtk_button_new_with_label(texts.block.c_str());
+    name_for_screen_readers(block, names.block);
+    GtkWidget* allow = gtk_button_new_with_label(texts.allow.c_str());
+    name_for_screen_readers(allow, names.allow);
     gtk_container_add(GTK_CONTAINER(buttons), block);
     gtk_container_add(GTK_CONTAINER(buttons), allow);
     gtk_box_pack_start(GTK_BOX(box), buttons, FALSE, FALSE, 0);

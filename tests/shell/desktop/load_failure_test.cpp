@@ -29,10 +29,13 @@ TEST(LoadFailure, SaysWhatWentWrongInPlainWords)
                   std::string::npos);
         EXPECT_NE(page.find("<p class=\"address\">https://app.korvelle.com/board</p>"), std::string::npos);
         // Try again reloads the address; nothing leads past a certificate.
-        EXPECT_NE(page.find("<a class=\"retry\" href=\"https://app.korvelle.com/board\">Try again</a>"),
+        EXPECT_NE(page.find("<a class=\"action\" href=\"https://app.korvelle.com/board\">Try again</a>"),
                   std::string::npos);
         EXPECT_EQ(shell::retry_when_network_returns(c.failure), c.retry_when_online) << c.words;
     }
+    // Without a host (an address that is no web page's) only the network's own failure is named.
+    EXPECT_EQ(shell::load_failure_words(LoadFailure::refused, ""), "The page could not be loaded.");
+    EXPECT_NE(shell::load_failure_words(LoadFailure::no_connection, "").find("no connection"), std::string::npos);
 }
 
 TEST(LoadFailure, ThePageRunsNothingAndEscapesWhatItShows)

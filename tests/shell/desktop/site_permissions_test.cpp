@@ -97,7 +97,8 @@ TEST(SitePermissions, TheQuestionNamesTheSiteAndEveryWish)
     EXPECT_EQ(shell::permission_question(
                   "https://a.example",
                   Kinds{SitePermission::geolocation, SitePermission::notifications, SitePermission::clipboard}),
-              "https://a.example wants to show notifications, know your location and see what you copied.");
+              "https://a.example wants to show notifications. https://a.example wants to know your location. "
+              "https://a.example wants to see what you copied.");
 }
 
 } // namespace

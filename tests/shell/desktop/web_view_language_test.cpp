@@ -44,6 +44,26 @@ TEST(WebViewLanguage, FromThePosixLocale)
         EXPECT_EQ(shell::posix_locale_language(c.locale), c.tag) << c.locale;
 }
 
+TEST(WebViewLanguage, PagesAreAskedForTheUsersLanguagesInOrder)
+{
+    using Names = std::vector<std::string_view>;
+    using Tags = std::vector<std::string>;
+    struct Case {
+        Names names;
+        Tags tags;
+    };
+    const Case cases[] = {
+        // GLib's list for LANGUAGE=de_CH:fr with LANG=C.UTF-8: each name, then its less specific forms.
+        {{"de_CH", "de", "fr", "C.UTF-8", "C"}, {"de-CH", "de", "fr"}},
+        {{"ja_JP.UTF-8", "ja_JP", "ja.UTF-8", "ja", "C"}, {"ja-JP", "ja"}},
+        {{"pt_BR", "pt", "pt_BR.UTF-8"}, {"pt-BR", "pt"}},
+        {{"C.UTF-8", "C"}, {}},
+        {{"en US", "\"><x", "zh_CN"}, {"zh-CN"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shell::web_view_languages(c.names), c.tags) << testing::PrintToString(c.names);
+}
+
 TEST(WebViewLanguage, SpellCheckingLanguagesFromTheLocaleNamesInOrder)
 {
     using Names = std::vector<std::string_view>;
