@@ -1,10 +1,11 @@
 """The shell's own user interface as a screen reader meets it, in each language the client ships: read
 over the accessibility bus (AT-SPI), not through the client's internals. With LANGUAGE naming the
-language, the permission prompt is an alert whose name is the question and whose buttons name the
-request; it starts on Block, Escape closes it and gives the keyboard back to the page. The find bar and
-each of its buttons have names and its count reads in the language's plural forms. The load-failure page
-is a document in that language with a heading, the explanation and "Try again", which Tab reaches. The
-expected texts come from the build's own catalogues, read with Python's gettext."""
+language, pages are asked for it first (Accept-Language); the permission prompt is an alert, announced
+as it appears, whose name is the question and whose buttons name the request; it starts on Block, Escape
+closes it and gives the keyboard back to the page. The find bar and each of its buttons have names and
+its count reads in the language's plural forms. The load-failure page is a document in that language
+with a heading, the explanation and "Try again", which Tab reaches; so is the stopped page, with
+"Reload" focused. The expected texts come from the build's own catalogues, read with Python's gettext."""
 
 import contextlib
 import gettext
@@ -78,15 +79,23 @@ class ShellInterfaceTest(unittest.TestCase):
             self.assertNotEqual(_("Try again"), "Try again", f"the {language} catalogue translates nothing")
         (self.pages / "plan.json").write_text("{}", encoding="utf-8")
         seen = len(self.stage.records.reports)
+        announcements = accessibility.Announcements(self.stage)
+        self.addCleanup(announcements.stop)
         client = self.stage.launch(environment={"LANGUAGE": language} if language else {})
         self.addCleanup(client.stop)
         screen = self.stage.screen
         screen.wait_for_window(client)
         self.stage.wait_for_report("loaded", client, after=seen)
         site = f"https://127.0.0.1:{CONFIG.port}"
+        if language:
+            # The pages are asked for the same language first.
+            request = [r for r in self.stage.records.requests if r.path == "/"][-1]
+            self.assertEqual(request.header_values("Accept-Language")[0].split(",")[0], language.replace("_", "-"))
 
-        # The prompt: an alert named by its question, the buttons by the request, the focus on Block.
+        # The prompt: an alert named by its question, announced as it appears, the buttons named by the
+        # request, the focus on Block.
         question = _("%s wants to use your camera and microphone.") % site
+        announcements.wait_for(lambda event: event == {"role": "alert", "name": question})
         alert = self.read(client, lambda tree: tree.find(role="alert"))
         self.assertEqual(alert["name"], question)
         self.assertIn(question, [node["name"] for node in alert.find_all(role="label")])

@@ -4,8 +4,11 @@ the client's internals.
 The reading runs in a process of its own, with the stage's session bus and display, so that each stage's
 accessibility bus is met afresh: `read_tree(stage, client)` gives the client's accessible tree as plain
 dictionaries (role, name, description, states, text, attributes, children), `Node.find` and
-`Node.find_all` search it. Run as a program it prints that tree as JSON:
+`Node.find_all` search it. `Announcements(stage)` hears what a screen reader is told as it happens:
+an object that comes into view, with its role and name. Run as a program it prints the tree as JSON, or
+each announcement as a line of JSON:
     python3 accessibility.py <pid>
+    python3 accessibility.py --listen
 """
 
 import json
@@ -66,11 +69,35 @@ def _as_node(value):
     return Node(value)
 
 
+def _environment(stage):
+    return {**os.environ, "DISPLAY": stage.xvfb.name, "DBUS_SESSION_BUS_ADDRESS": stage.bus.address,
+            "XDG_RUNTIME_DIR": str(stage.bus.folder)}
+
+
+class Announcements:
+    """What the accessibility bus tells a screen reader from now on: each object that comes into view
+    (object:state-changed:showing), as {"role", "name"}. A helper of the stage: it ends with the stage."""
+
+    def __init__(self, stage):
+        self._helper = stage.start_helper(READER_PYTHON, __file__, "--listen")
+        self._helper.wait_for_line(lambda line: line == "listening")
+
+    def wait_for(self, accept, timeout=harness.START_TIMEOUT):
+        """Waits for an announcement for which accept(announcement) holds, and returns it."""
+        def announced(line):
+            try:
+                return accept(json.loads(line))
+            except ValueError:
+                return False
+        return json.loads(self._helper.wait_for_line(announced, timeout))
+
+    def stop(self):
+        self._helper.stop()
+
+
 def read_tree(stage, client, timeout=30):
     """The client's accessible tree, its application's root node, read over the stage's accessibility bus."""
-    environment = {**os.environ, "DISPLAY": stage.xvfb.name, "DBUS_SESSION_BUS_ADDRESS": stage.bus.address,
-                   "XDG_RUNTIME_DIR": str(stage.bus.folder)}
-    done = subprocess.run([READER_PYTHON, __file__, str(client.pid)], env=environment, capture_output=True,
+    done = subprocess.run([READER_PYTHON, __file__, str(client.pid)], env=_environment(stage), capture_output=True,
                           text=True, timeout=timeout)
     if done.returncode != 0:
         raise RuntimeError(f"the accessibility bus could not be read: {done.stderr}")
@@ -141,5 +168,22 @@ def _dump(pid):
     return 1
 
 
+def _listen():
+    import pyatspi
+
+    def heard(event):
+        if not event.detail1:
+            return
+        try:
+            print(json.dumps({"role": event.source.getRoleName(), "name": event.source.name or ""}), flush=True)
+        except Exception:
+            pass
+
+    pyatspi.Registry.registerEventListener(heard, "object:state-changed:showing")
+    print("listening", flush=True)
+    pyatspi.Registry.start()
+    return 0
+
+
 if __name__ == "__main__":
-    sys.exit(_dump(int(sys.argv[1])))
+    sys.exit(_listen() if sys.argv[1] == "--listen" else _dump(int(sys.argv[1])))
