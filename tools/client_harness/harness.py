@@ -88,7 +88,9 @@ def group_members(group):
 
 class Xvfb:
     """An X server on a display of its own: Xvfb tries display numbers until one is free and tells
-    which through -displayfd once it accepts connections."""
+    which through -displayfd once it accepts connections. Its keys do not repeat (-r): a key the tests
+    press stays down as long as the machine keeps them from letting it go, and on a busy machine that
+    can pass the repeat delay, typing the key again where the test typed it once."""
 
     def __init__(self, log_path, width=1920, height=1080):
         self.size = (width, height)
@@ -102,7 +104,7 @@ class Xvfb:
             with open(self._log_path, "wb") as log:
                 self._process = subprocess.Popen(
                     ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.size[0]}x{self.size[1]}x24",
-                     "-nolisten", "tcp", "-noreset"],
+                     "-nolisten", "tcp", "-noreset", "-r"],
                     pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=log, stderr=log,
                     start_new_session=True)
             os.close(write_end)
