@@ -108,7 +108,8 @@ base::Result<void> GtkBackend::create_window(const WindowSettings& settings, con
     GtkWidget* overlay = gtk_overlay_new();
     gtk_container_add(GTK_CONTAINER(overlay), web_view);
     gtk_container_add(GTK_CONTAINER(window), overlay);
-    enable_browser_shortcuts(window, GTK_OVERLAY(overlay), WEBKIT_WEB_VIEW(web_view));
+    enable_browser_shortcuts(window, GTK_OVERLAY(overlay), WEBKIT_WEB_VIEW(web_view),
+                             context.package_info.package_name);
     print_pages_with_dialog(window, WEBKIT_WEB_VIEW(web_view));
     ask_site_permissions(WEBKIT_WEB_VIEW(web_view), GTK_OVERLAY(overlay));
     show_notifications_on_desktop(WEBKIT_WEB_VIEW(web_view));

@@ -60,8 +60,8 @@ void act(const Shortcuts& shortcuts, BrowserAction action)
 // Alt+Left and Alt+Right scroll the page by default in the engine, which so counts them as handled and
 // never hands them back. Whether the page itself cancelled them is asked of the page instead: a script
 // in every frame looks at each such key once its handling is over. It runs in a script world of its
-// own, where the page neither sees its message handler nor can post to it (navigation_keys.js).
-constexpr const char* navigation_keys_world = "korvelle-shortcuts";
+// own, named after the program, where the page neither sees its message handler nor can post to it
+// (navigation_keys.js).
 constexpr const char* navigation_keys_message = "shellNavigationKey";
 
 constexpr const char* shortcuts_key = "shell-browser-shortcuts";
@@ -120,7 +120,8 @@ gboolean on_button_press(GtkWidget*, GdkEventButton* event, GtkWindow* window)
 
 } // namespace
 
-void enable_browser_shortcuts(GtkWindow* window, GtkOverlay* overlay, WebKitWebView* web_view)
+void enable_browser_shortcuts(GtkWindow* window, GtkOverlay* overlay, WebKitWebView* web_view,
+                              std::string_view package_name)
 {
     auto* shortcuts = new Shortcuts{window, overlay, add_find_bar(overlay, web_view)};
     attach_state(window, shortcuts_key, shortcuts);
@@ -129,13 +130,14 @@ void enable_browser_shortcuts(GtkWindow* window, GtkOverlay* overlay, WebKitWebV
 
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(web_view);
     std::string source(scripts::navigation_keys);
-    WebKitUserScript* script = webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-                                                                navigation_keys_world, nullptr, nullptr);
+    std::string world = std::string(package_name) + "-shortcuts";
+    WebKitUserScript* script =
+        webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(), nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
     webkit_user_content_manager_register_script_message_handler_in_world(content, navigation_keys_message,
-                                                                         navigation_keys_world);
+                                                                         world.c_str());
     g_signal_connect_object(content, "script-message-received::shellNavigationKey", G_CALLBACK(on_navigation_key),
                             window, G_CONNECT_DEFAULT);
 }
