@@ -11,6 +11,14 @@ set(CPACK_PACKAGE_VENDOR Korvelle)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Korvelle <desktop@korvelle.com>")
 set(CPACK_SOURCE_GENERATOR "")
+# The packages repeat byte for byte: their times are the last commit's date (KorvelleCPackProject.cmake),
+# their members belong to root and are sorted, and their folders have one mode whatever the umask.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/KorvelleCPackProject.cmake)
+set(CPACK_KORVELLE_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# And SHA256SUMS beside them.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/KorvelleChecksums.cmake)
 # The Windows zip's name, which the Linux build's tests/package also reads.
 set(KORVELLE_WINDOWS_ZIP_NAME Korvelle-${PROJECT_VERSION}-windows-x64)
 
@@ -86,10 +94,59 @@ if(KORVELLE_SHELL_BACKEND STREQUAL "gtk")
         "\n"
         "The program has no options, settings file or pages of its own, and the\n"
         "dashboard cannot run commands on the computer.")
+
+    # The apt repository: the `apt-repository` target makes the package and publishes it into
+    # KORVELLE_APT_REPOSITORY_DIR with scripts/publish-apt-repository, signed with the OpenPGP key named.
+    set(KORVELLE_APT_SIGNING_KEY "" CACHE STRING "The OpenPGP key (fingerprint) that signs the apt repository")
+    set(KORVELLE_APT_GNUPG_HOME "" CACHE PATH "The GnuPG home holding that key (empty: GNUPGHOME, else ~/.gnupg)")
+    set(KORVELLE_APT_PASSPHRASE_FILE "" CACHE FILEPATH "A file holding the key's passphrase, where it has one")
+    set(KORVELLE_APT_REPOSITORY_URL "" CACHE STRING
+        "The https address the apt repository is served from, which its .sources file names")
+    set(KORVELLE_APT_REPOSITORY_DIR ${PROJECT_BINARY_DIR}/apt-repository CACHE PATH
+        "The apt repository folder to publish into (earlier versions in it stay)")
+    if(KORVELLE_APT_SIGNING_KEY STREQUAL "" OR KORVELLE_APT_REPOSITORY_URL STREQUAL "")
+        add_custom_target(apt-repository
+            COMMAND ${CMAKE_COMMAND} -E echo
+                "Set KORVELLE_APT_SIGNING_KEY and KORVELLE_APT_REPOSITORY_URL to publish an apt repository"
+            COMMAND ${CMAKE_COMMAND} -E false
+            VERBATIM)
+    else()
+        set(publish_options --key ${KORVELLE_APT_SIGNING_KEY} --url ${KORVELLE_APT_REPOSITORY_URL})
+        if(NOT KORVELLE_APT_GNUPG_HOME STREQUAL "")
+            list(APPEND publish_options --gnupg-home ${KORVELLE_APT_GNUPG_HOME})
+        endif()
+        if(NOT KORVELLE_APT_PASSPHRASE_FILE STREQUAL "")
+            list(APPEND publish_options --passphrase-file ${KORVELLE_APT_PASSPHRASE_FILE})
+        endif()
+        add_custom_target(apt-repository
+            COMMAND ${CMAKE_CPACK_COMMAND} --config ${PROJECT_BINARY_DIR}/CPackConfig.cmake
+            COMMAND ${PROJECT_SOURCE_DIR}/scripts/publish-apt-repository ${publish_options}
+                ${KORVELLE_APT_REPOSITORY_DIR} ${KORVELLE_DEB_FILE}
+            DEPENDS korvelle korvelle_packaging_files
+            WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+            COMMENT "Publishing ${KORVELLE_DEB_FILE} into ${KORVELLE_APT_REPOSITORY_DIR}"
+            VERBATIM)
+    endif()
 elseif(WIN32)
-    install(TARGETS korvelle RUNTIME DESTINATION .)
+    # The files as they are packed, in build folder/program: Korvelle.exe, signed where the build names
+    # a certificate (KorvelleAuthenticode.cmake), and Microsoft's loader. The installer tests read them.
+    include(KorvelleAuthenticode)
     get_property(loader GLOBAL PROPERTY korvelle_webview2_loader)
-    install(FILES ${loader} DESTINATION .)
+    set(KORVELLE_PROGRAM_DIR ${PROJECT_BINARY_DIR}/program)
+    set(sign_program "")
+    if(KORVELLE_SIGN_COMMAND)
+        set(sign_program COMMAND ${KORVELLE_SIGN_COMMAND} ${KORVELLE_PROGRAM_DIR}/Korvelle.exe)
+    endif()
+    add_custom_command(OUTPUT ${KORVELLE_PROGRAM_DIR}/Korvelle.exe ${KORVELLE_PROGRAM_DIR}/WebView2Loader.dll
+        COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:korvelle> ${loader} ${KORVELLE_PROGRAM_DIR}
+        ${sign_program}
+        DEPENDS korvelle ${loader} ${KORVELLE_SIGN_COMMAND}
+        COMMENT "Korvelle.exe as it is packed"
+        VERBATIM)
+    add_custom_target(korvelle_program_files ALL
+        DEPENDS ${KORVELLE_PROGRAM_DIR}/Korvelle.exe ${KORVELLE_PROGRAM_DIR}/WebView2Loader.dll)
+    install(PROGRAMS ${KORVELLE_PROGRAM_DIR}/Korvelle.exe DESTINATION .)
+    install(FILES ${KORVELLE_PROGRAM_DIR}/WebView2Loader.dll DESTINATION .)
 
     # One folder, Korvelle-<version>-windows-x64, holding both; the programs go in unchanged.
     set(CPACK_GENERATOR ZIP)

@@ -12,12 +12,17 @@
 ;   BOOTSTRAPPER_URL    where the WebView2 runtime's bootstrapper is downloaded from
 ;   BOOTSTRAPPER_SIGNER the name the bootstrapper's Authenticode signer must carry; empty: no check,
 ;                       which the maker allows only for a bootstrapper served on the loopback address
+;   SIGN_COMMAND        optional: a program that signs the file it is given in place, run on the
+;                       uninstaller before it is packed and on the finished setup
 
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestDPIAware true
+; The setup keeps no file times, so the same files give the same setup whenever they were built; the
+; installed files carry the time of the install.
+SetDateSave off
 
 !include LogicLib.nsh
 !include FileFunc.nsh
@@ -32,6 +37,10 @@ ManifestDPIAware true
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
+!ifdef SIGN_COMMAND
+!finalize '"${SIGN_COMMAND}" "%1"' = 0
+!uninstfinalize '"${SIGN_COMMAND}" "%1"' = 0
+!endif
 ; An earlier install (of any version) is updated where it is.
 InstallDir "$LOCALAPPDATA\Programs\${PRODUCT}"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"

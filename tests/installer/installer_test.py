@@ -13,6 +13,7 @@ Each test gets a fresh Wine prefix, copied from one booted once and kept in the 
 import argparse
 import http.server
 import json
+import os
 import pathlib
 import re
 import shutil
@@ -83,13 +84,17 @@ class BootstrapperServer:
         self.httpd.server_close()
 
 
-def make_installer(kind, version, output, url=None, signer=""):
-    """Makes a setup or an MSI of the given version from the windows build's program files."""
-    command = [ARGS.cmake, f"-DKIND={kind}", f"-DVERSION={version}", f"-DPROGRAM_DIR={ARGS.windows_build / 'src'}",
+def make_installer(kind, version, output, url=None, signer="", program_dir=None, sign_command=None):
+    """Makes a setup or an MSI of the given version from the windows build's program files (or those
+    in program_dir), signed with sign_command where given."""
+    program_dir = program_dir or ARGS.windows_build / "program"
+    command = [ARGS.cmake, f"-DKIND={kind}", f"-DVERSION={version}", f"-DPROGRAM_DIR={program_dir}",
                f"-DICON={ARGS.source_dir / 'icons/icon.ico'}", f"-DOUTPUT={output}",
                f"-DSOURCE_DIR={ARGS.source_dir}", f"-DMAKENSIS={ARGS.makensis}", f"-DWIXL={ARGS.wixl}"]
     if url:
         command += [f"-DBOOTSTRAPPER_URL={url}", f"-DBOOTSTRAPPER_SIGNER={signer}"]
+    if sign_command:
+        command.append(f"-DSIGN_COMMAND={sign_command}")
     command += ["-P", str(ARGS.source_dir / "cmake/KorvelleMakeInstaller.cmake")]
     done = subprocess.run(command, capture_output=True, text=True, timeout=300)
     if done.returncode != 0:
@@ -122,6 +127,31 @@ class TestSigner:
         self.openssl("x509", "-req", "-in", f / "signer.csr", "-CA", f / "root.pem", "-CAkey", f / "root.key",
                      "-set_serial", "2", "-days", "2", "-out", f / "signer.pem", "-extfile", config, "-extensions", "signer")
 
+    def protect(self, password):
+        """The key as the build takes it: a PKCS#12 file, and an encrypted PEM key, with this password
+        in a file."""
+        f = self.folder
+        (f / "password").write_text(password)
+        self.openssl("pkcs12", "-export", "-in", f / "signer.pem", "-inkey", f / "signer.key", "-out", f / "signer.p12",
+                     "-passout", f"file:{f / 'password'}")
+        self.openssl("pkey", "-in", f / "signer.key", "-aes256", "-out", f / "signer-protected.key",
+                     "-passout", f"file:{f / 'password'}")
+
+    def verify(self, program):
+        """Whether osslsigncode finds a valid signature of this signer under the test root; with a
+        timestamp, that too must verify under the root."""
+        done = subprocess.run(["osslsigncode", "verify", "-CAfile", self.folder / "root.pem",
+                               "-TSA-CAfile", self.folder / "root.pem", "-in", program],
+                              capture_output=True, text=True, timeout=120)
+        return done.returncode == 0 and f"CN={self.NAME}" in done.stdout
+
+    def timestamped(self, program):
+        done = subprocess.run(["osslsigncode", "verify", "-CAfile", self.folder / "root.pem",
+                               "-TSA-CAfile", self.folder / "root.pem", "-in", program],
+                              capture_output=True, text=True, timeout=120)
+        return "Timestamp Server Signature verification: ok" in done.stdout
+
+
     @staticmethod
     def openssl(*arguments):
         subprocess.run(["openssl", *map(str, arguments)], check=True, capture_output=True, timeout=120)
@@ -131,6 +161,59 @@ class TestSigner:
                         "-n", "stand-in bootstrapper", "-in", program, "-out", output],
                        check=True, capture_output=True, timeout=120)
         return pathlib.Path(output).read_bytes()
+
+
+class TimestampServer:
+    """An RFC 3161 timestamp authority on 127.0.0.1 (openssl ts) with a certificate under the test
+    signer's root, standing in for the public one a release build names."""
+
+    CONFIG = ("[req]\ndistinguished_name = dn\n[dn]\n"
+              "[tsa_certificate]\nbasicConstraints = CA:false\nkeyUsage = critical,digitalSignature\n"
+              "extendedKeyUsage = critical,timeStamping\n"
+              "[tsa]\ndefault_tsa = authority\n"
+              "[authority]\nserial = {folder}/serial\nsigner_digest = sha256\ndefault_policy = 1.3.6.1.4.1.99999.1\n"
+              "digests = sha256, sha384, sha512\naccuracy = secs:1\nordering = yes\n"
+              "tsa_name = no\ness_cert_id_chain = no\ness_cert_id_alg = sha256\n")
+
+    def __init__(self, signer):
+        folder = self.folder = signer.folder / "timestamps"
+        folder.mkdir()
+        config = folder / "openssl.cnf"
+        config.write_text(self.CONFIG.format(folder=folder))
+        (folder / "serial").write_text("01\n")
+        TestSigner.openssl("req", "-newkey", "rsa:2048", "-nodes", "-keyout", folder / "tsa.key", "-out", folder / "tsa.csr",
+                           "-subj", "/CN=Korvelle Test Timestamps", "-config", config)
+        TestSigner.openssl("x509", "-req", "-in", folder / "tsa.csr", "-CA", signer.folder / "root.pem",
+                           "-CAkey", signer.folder / "root.key", "-set_serial", "3", "-days", "2",
+                           "-out", folder / "tsa.pem", "-extfile", config, "-extensions", "tsa_certificate")
+        server = self
+        self.requests = 0
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_POST(self):
+                query = folder / "query.tsq"
+                query.write_bytes(self.rfile.read(int(self.headers["Content-Length"])))
+                reply = folder / "reply.tsr"
+                TestSigner.openssl("ts", "-reply", "-config", config, "-queryfile", query, "-inkey", folder / "tsa.key",
+                                   "-signer", folder / "tsa.pem", "-out", reply)
+                server.requests += 1
+                body = reply.read_bytes()
+                self.send_response(200)
+                self.send_header("Content-Type", "application/timestamp-reply")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *_):
+                pass
+
+        self.httpd = http.server.HTTPServer(("127.0.0.1", 0), Handler)
+        self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/"
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def stop(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
 
 
 class Prefix:
@@ -220,7 +303,7 @@ class InstallerTest(unittest.TestCase):
             with self.subTest(name):
                 installed = prefix.path(rf"{folder}\{name}")
                 self.assertTrue(installed.is_file(), f"no {installed}")
-                self.assertTrue(installed.read_bytes() == (ARGS.windows_build / "src" / name).read_bytes(),
+                self.assertTrue(installed.read_bytes() == (ARGS.windows_build / "program" / name).read_bytes(),
                                 f"{installed} differs from the build's {name}")
 
     def shortcut_target(self, prefix, link):
@@ -471,6 +554,89 @@ class MsiTest(InstallerTest):
                 self.assertEqual([entry["DisplayVersion"] for entry in self.korvelle_entries(prefix).values()],
                                  [version])
                 self.assert_installed_files(prefix, r"C:\Program Files\Korvelle")
+
+
+class SignedTest(InstallerTest):
+    """The build's signing (packaging/windows/authenticode-sign, and the maker's SIGN_COMMAND) with a
+    throwaway code-signing certificate: Korvelle.exe signed with the PKCS#12 file and a password from
+    the environment, timestamped by a local timestamp authority; the setup, its uninstaller and the MSI
+    with the PEM pair and a password file, without a timestamp."""
+
+    PASSWORD = "throwaway password"
+    PASSWORD_VARIABLE = "KORVELLE_TEST_SIGNING_PASSWORD"
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.signer = TestSigner(cls.work / "signer")
+        cls.signer.protect(cls.PASSWORD)
+        signer, sign = cls.signer.folder, ARGS.source_dir / "packaging/windows/authenticode-sign"
+        cls.program = cls.work / "program"
+        shutil.copytree(ARGS.windows_build / "program", cls.program)
+        cls.timestamps = TimestampServer(cls.signer)
+        try:
+            subprocess.run([sign, "--pkcs12", signer / "signer.p12", "--password-env", cls.PASSWORD_VARIABLE,
+                            "--timestamp", cls.timestamps.url, cls.program / "Korvelle.exe"], check=True, timeout=120,
+                           env={**os.environ, cls.PASSWORD_VARIABLE: cls.PASSWORD})
+        finally:
+            cls.timestamps.stop()
+        command = cls.work / "sign"
+        command.write_text(f"#!/bin/sh\nexec '{sign}' --certificate '{signer / 'signer.pem'}' "
+                           f"--key '{signer / 'signer-protected.key'}' --password-file '{signer / 'password'}' "
+                           "-- \"$@\"\n")
+        command.chmod(0o755)
+        # With the product's bootstrapper address; the tests register a runtime, so nothing is fetched.
+        cls.setup = make_installer("setup", ARGS.version, cls.work / f"Korvelle-{ARGS.version}-setup.exe",
+                                   url="https://go.microsoft.com/fwlink/p/?LinkId=2124703",
+                                   signer="Microsoft Corporation", program_dir=cls.program, sign_command=command)
+        cls.msi = make_installer("msi", ARGS.version, cls.work / f"Korvelle-{ARGS.version}-x64.msi",
+                                 program_dir=cls.program, sign_command=command)
+
+    def assert_signed(self, path):
+        self.assertTrue(self.signer.verify(path), f"{path} carries no valid signature of the test signer")
+        data = bytearray(pathlib.Path(path).read_bytes())
+        # A byte of the code (a program) or of the embedded cabinet (the MSI), which the digest covers.
+        offset = data.find(b"MSCF") + 0x200 if data.startswith(b"\xd0\xcf\x11\xe0") else 0x400
+        data[offset] ^= 0xFF
+        changed = self.work / f"changed-{pathlib.Path(path).name}"
+        changed.write_bytes(bytes(data))
+        self.assertFalse(self.signer.verify(changed), f"{path} still verifies with a byte changed at {offset:#x}")
+
+    def test_the_signed_files_verify_and_a_changed_byte_breaks_them(self):
+        for path in (self.program / "Korvelle.exe", self.setup, self.msi):
+            with self.subTest(path.name):
+                self.assert_signed(path)
+        self.assertEqual(self.timestamps.requests, 1)
+        self.assertTrue(self.signer.timestamped(self.program / "Korvelle.exe"))
+        self.assertFalse(self.signer.timestamped(self.setup))
+        # Microsoft's loader goes in as it came.
+        self.assertEqual((self.program / "WebView2Loader.dll").read_bytes(),
+                         (ARGS.windows_build / "program/WebView2Loader.dll").read_bytes())
+
+    def test_the_signed_setup_installs_a_signed_uninstaller_and_removes_it(self):
+        prefix = self.prefix()
+        prefix.set_value(RUNTIME_KEYS["user"], "pv", "120.0.2210.91")
+        # The setup checks its own integrity when it starts: the signature added after it was made
+        # must not break that.
+        self.assertEqual(prefix.run(self.setup, "/S"), 0)
+        folder = rf"{prefix.local_app_data}\Programs\Korvelle"
+        installed = prefix.path(rf"{folder}\Korvelle.exe")
+        self.assertTrue(installed.read_bytes() == (self.program / "Korvelle.exe").read_bytes())
+        uninstaller = rf"{folder}\Uninstall Korvelle.exe"
+        self.assert_signed(prefix.path(uninstaller))
+        self.assertEqual(prefix.run(uninstaller, "/S"), 0)
+        wine_test.wait_for("the uninstaller to finish",
+                           lambda: not prefix.path(folder).exists() and prefix.registry(SETUP_ENTRY) is None)
+
+    def test_the_signed_msi_installs_and_removes(self):
+        prefix = self.prefix()
+        self.assertEqual(prefix.run("msiexec", "/i", self.msi, "/qn"), 0)
+        folder = r"C:\Program Files\Korvelle"
+        for name in ("Korvelle.exe", "WebView2Loader.dll"):
+            with self.subTest(name):
+                self.assertTrue(prefix.path(rf"{folder}\{name}").read_bytes() == (self.program / name).read_bytes())
+        self.assertEqual(prefix.run("msiexec", "/x", self.msi, "/qn"), 0)
+        self.assertFalse(prefix.path(folder).exists())
 
 
 def boot_template():

@@ -3,6 +3,7 @@ the build folder, named by the environment variable KORVELLE_PACKAGE_CONFIG), an
 Debian package and the files in it."""
 
 import dataclasses
+import hashlib
 import json
 import os
 import pathlib
@@ -100,3 +101,25 @@ def build_id(path):
     if not match:
         raise AssertionError(f"{path} has no build id")
     return match[1]
+
+
+def checksums(folder):
+    """SHA256SUMS in the folder, as {file name: sha256 hex}; each line "<sha256>  <name>"."""
+    sums = {}
+    for line in (pathlib.Path(folder) / "SHA256SUMS").read_text(encoding="utf-8").splitlines():
+        match = re.fullmatch(r"([0-9a-f]{64})  ([^/\s]+)", line)
+        if not match:
+            raise AssertionError(f"SHA256SUMS has a line sha256sum cannot read: {line!r}")
+        sums[match[2]] = match[1]
+    return sums
+
+
+def sha256(path):
+    return hashlib.sha256(pathlib.Path(path).read_bytes()).hexdigest()
+
+
+def commit_date(source_dir):
+    """The last commit's date, which the packages' times are (SOURCE_DATE_EPOCH where set)."""
+    if os.environ.get("SOURCE_DATE_EPOCH"):
+        return int(os.environ["SOURCE_DATE_EPOCH"])
+    return int(run("git", "-C", source_dir, "log", "-1", "--format=%ct").stdout)

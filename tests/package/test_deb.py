@@ -3,10 +3,12 @@ in place and what is in them, and what lintian says of it."""
 
 import gettext
 import gzip
+import io
 import pathlib
 import re
 import shutil
 import subprocess
+import tarfile
 import tempfile
 import unittest
 import xml.etree.ElementTree
@@ -168,6 +170,24 @@ class ContentsTest(unittest.TestCase):
                 flags, mtime, extra_flags = header[3], int.from_bytes(header[4:8], "little"), header[8]
                 # gzip -9n: no file name (flag bit 3), no time stamp, maximum compression (2).
                 self.assertEqual((header[:3], flags & 0x08, mtime, extra_flags), (b"\x1f\x8b\x08", 0, 0, 2))
+
+
+class ReproducibleTest(unittest.TestCase):
+    def test_members_belong_to_root_and_carry_the_last_commit_s_date(self):
+        deb = CONFIG.require_deb()
+        data = subprocess.run(["dpkg-deb", "--fsys-tarfile", str(deb)], capture_output=True, check=True).stdout
+        with tarfile.open(fileobj=io.BytesIO(data)) as archive:
+            members = archive.getmembers()
+        self.assertEqual({(member.uid, member.gid, member.uname, member.gname) for member in members},
+                         {(0, 0, "root", "root")})
+        self.assertEqual({member.mtime for member in members}, {package_files.commit_date(CONFIG.icons.parent)},
+                         "not the last commit's date: make the package again")
+        names = [member.name for member in members]
+        self.assertEqual(names, sorted(names, key=lambda name: name.rstrip("/").split("/")))
+
+    def test_sha256sums_beside_the_package_lists_it(self):
+        deb = CONFIG.require_deb()
+        self.assertEqual(package_files.checksums(deb.parent), {deb.name: package_files.sha256(deb)})
 
 
 class LintianTest(unittest.TestCase):

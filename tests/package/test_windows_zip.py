@@ -3,6 +3,7 @@ exactly as the windows preset built them, and nothing else needed beside them bu
 
 import pathlib
 import re
+import time
 import unittest
 import zipfile
 
@@ -22,7 +23,8 @@ class WindowsZipTest(unittest.TestCase):
         cls.zip = pathlib.Path(CONFIG.windows_zip)
         if not cls.zip.is_file():
             raise AssertionError(f"no zip at {cls.zip}: make it with `cmake --build --preset windows --target package`")
-        cls.built = pathlib.Path(CONFIG.windows_exe).parent
+        # The files as the windows build packs them: Korvelle.exe is signed there when the build signs.
+        cls.built = pathlib.Path(CONFIG.windows_exe).parent.parent / "program"
         with zipfile.ZipFile(cls.zip) as archive:
             cls.files = {info.filename: archive.read(info) for info in archive.infolist() if not info.is_dir()}
 
@@ -57,6 +59,18 @@ class WindowsZipTest(unittest.TestCase):
         self.assertIn(b"Korvelle.exe.debug", exe)
         # Not the tests' scripted loader, which reads its script from the environment.
         self.assertNotIn("KORVELLE_SCRIPTED_RUNTIME".encode("utf-16-le"), self.files[f"{folder}/WebView2Loader.dll"])
+
+    def test_members_carry_the_last_commit_s_date_and_sha256sums_lists_every_package(self):
+        with zipfile.ZipFile(self.zip) as archive:
+            infos = archive.infolist()
+        # The zip's times are DOS times, local ones: cpack writes them in UTC.
+        commit = time.gmtime(package_files.commit_date(CONFIG.icons.parent))
+        self.assertEqual({info.date_time for info in infos}, {tuple(commit[:5]) + (commit[5] // 2 * 2,)},
+                         "not the last commit's date: make the zip again")
+        folder = self.zip.parent
+        packages = [self.zip.name, f"Korvelle-{CONFIG.version}-setup.exe", f"Korvelle-{CONFIG.version}-x64.msi"]
+        self.assertEqual(package_files.checksums(folder),
+                         {name: package_files.sha256(folder / name) for name in packages})
 
 
 if __name__ == "__main__":
