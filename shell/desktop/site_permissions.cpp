@@ -18,12 +18,13 @@ struct KindText {
     std::string_view name;
 };
 
-constexpr std::array<KindText, 5> kinds_text{{
+constexpr std::array<KindText, 6> kinds_text{{
     {SitePermission::notifications, "notifications"},
     {SitePermission::geolocation, "geolocation"},
     {SitePermission::camera, "camera"},
     {SitePermission::microphone, "microphone"},
     {SitePermission::clipboard, "clipboard"},
+    {SitePermission::multiple_downloads, "multiple-downloads"},
 }};
 
 const KindText& text_of(SitePermission kind)
@@ -59,7 +60,15 @@ std::optional<std::string> permission_origin(std::string_view address)
 namespace {
 
 // What a request asks for, as the prompt words it: one kind, or the camera and the microphone at once.
-enum class Wish { notifications, geolocation, camera, microphone, camera_and_microphone, clipboard };
+enum class Wish {
+    notifications,
+    geolocation,
+    camera,
+    microphone,
+    camera_and_microphone,
+    clipboard,
+    multiple_downloads
+};
 
 std::vector<Wish> wishes_of(std::vector<SitePermission> kinds)
 {
@@ -78,6 +87,7 @@ std::vector<Wish> wishes_of(std::vector<SitePermission> kinds)
                 wishes.push_back(Wish::microphone);
             break;
         case SitePermission::clipboard: wishes.push_back(Wish::clipboard); break;
+        case SitePermission::multiple_downloads: wishes.push_back(Wish::multiple_downloads); break;
         }
     }
     return wishes;
@@ -106,6 +116,10 @@ const char* question_of(Wish wish)
     case Wish::clipboard:
         // TRANSLATORS: The prompt's question; %s is the site, which wants to read the clipboard.
         return ui_text("%s wants to see what you copied.");
+    case Wish::multiple_downloads:
+        // TRANSLATORS: The prompt's question; %s is the site, which started one download after another
+        // by itself.
+        return ui_text("%s wants to download multiple files.");
     }
     return "";
 }
@@ -132,6 +146,9 @@ PermissionButtonNames button_names_of(Wish wish)
     case Wish::clipboard:
         // TRANSLATORS: The prompt's buttons, for a screen reader.
         return {ui_text("Allow reading what you copied"), ui_text("Block reading what you copied")};
+    case Wish::multiple_downloads:
+        // TRANSLATORS: The prompt's buttons, for a screen reader.
+        return {ui_text("Allow downloading multiple files"), ui_text("Block downloading multiple files")};
     }
     return {};
 }

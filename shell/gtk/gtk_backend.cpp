@@ -15,6 +15,7 @@
 #include "shell/gtk/window/desktop_notifications.hpp"
 #include "shell/gtk/window/load_failure_page.hpp"
 #include "shell/gtk/window/native_window.hpp"
+#include "shell/gtk/window/page_user_actions.hpp"
 #include "shell/gtk/window/print_dialog.hpp"
 #include "shell/gtk/window/site_permission_prompt.hpp"
 #include "shell/gtk/window/web_process_recovery.hpp"
@@ -95,33 +96,59 @@ base::Result<void> GtkBackend::create_window(const WindowSettings& settings, con
     GtkWindow* window = *made;
     GtkWidget* widget = GTK_WIDGET(window);
 
+    auto filled = fill_window(window, settings, app, address->href());
+    if (!filled) {
+        gtk_widget_destroy(widget);
+        return filled.error();
+    }
+    // A page that closed its web view left the window empty; a later start, the user asking for the
+    // program again, fills it anew.
+    reopen_page_when_presented(window, [this, window, settings, &app, href = address->href()] {
+        GtkWidget* overlay = gtk_bin_get_child(GTK_BIN(window));
+        if (overlay && gtk_bin_get_child(GTK_BIN(overlay)))
+            return;
+        if (overlay)
+            gtk_widget_destroy(overlay);
+        auto again = fill_window(window, settings, app, href);
+        if (!again) {
+            base::write_error_line(again.error().text);
+            return;
+        }
+        gtk_widget_show_all(gtk_bin_get_child(GTK_BIN(window)));
+        gtk_widget_grab_focus(*again);
+    });
+
+    ++open_windows_;
+    g_signal_connect_swapped(widget, "destroy", G_CALLBACK(+[](GtkBackend* self) { self->window_destroyed(); }), this);
+
+    show_native_window(window, settings, *filled);
+    return {};
+}
+
+base::Result<GtkWidget*> GtkBackend::fill_window(GtkWindow* window, const WindowSettings& settings, const App& app,
+                                                 const std::string& address)
+{
+    const ApplicationContext& context = app.context();
     auto profile = xdg_profile_folder(context.config.identifier, g_getenv("XDG_DATA_HOME"), g_get_home_dir());
     WebKitWebContext* web_context = web_contexts_.for_profile(profile ? profile->string() : std::string(), app);
     auto created = create_web_view(web_context, settings, app, software_rendering_);
-    if (!created) {
-        gtk_widget_destroy(widget);
+    if (!created)
         return created.error();
-    }
     GtkWidget* web_view = *created;
-    recover_from_web_process_ends(WEBKIT_WEB_VIEW(web_view), address->href());
+    recover_from_web_process_ends(WEBKIT_WEB_VIEW(web_view), address);
     // The web view fills the window; what the shell draws over it (bars, prompts) goes on the overlay.
     GtkWidget* overlay = gtk_overlay_new();
     gtk_container_add(GTK_CONTAINER(overlay), web_view);
     gtk_container_add(GTK_CONTAINER(window), overlay);
+    count_user_actions(WEBKIT_WEB_VIEW(web_view));
     enable_browser_shortcuts(window, GTK_OVERLAY(overlay), WEBKIT_WEB_VIEW(web_view),
                              context.package_info.package_name);
     print_pages_with_dialog(window, WEBKIT_WEB_VIEW(web_view));
     ask_site_permissions(WEBKIT_WEB_VIEW(web_view), GTK_OVERLAY(overlay));
     show_notifications_on_desktop(WEBKIT_WEB_VIEW(web_view));
     show_load_failures(WEBKIT_WEB_VIEW(web_view));
-
-    ++open_windows_;
-    g_signal_connect_swapped(widget, "destroy", G_CALLBACK(+[](GtkBackend* self) { self->window_destroyed(); }), this);
-
-    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(web_view), address->href().c_str());
-
-    show_native_window(window, settings, web_view);
-    return {};
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(web_view), address.c_str());
+    return web_view;
 }
 
 } // namespace shell::gtk

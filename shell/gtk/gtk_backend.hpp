@@ -5,6 +5,10 @@
 #include "shell/gtk/profile/web_context.hpp"
 
 #include <functional>
+#include <string>
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkWindow GtkWindow;
 
 namespace shell::gtk {
 
@@ -24,6 +28,11 @@ public:
     void window_destroyed();
 
 private:
+    // Fills the window with a web view loading `address`, and what the shell draws over it; returns
+    // the web view.
+    base::Result<GtkWidget*> fill_window(GtkWindow* window, const WindowSettings& settings, const App& app,
+                                         const std::string& address);
+
     WebContexts web_contexts_;
     int open_windows_ = 0;
     // Decided once at start: web views composite only where a GPU does the work.

@@ -1,9 +1,9 @@
 """Permission requests in the real engine: a page asks for each kind; a prompt over the page asks the user,
-who answers from the keyboard (focus starts on Block; Tab and Return reach Allow; Escape closes the
-prompt, which blocks this time only); the page sees the answer; the answers kept in the profile hold in
-the next run, and a damaged file grants nothing and is replaced by the next answer, as does anything at
-the file's place that is not a small regular file (a link, a FIFO, a huge file). Reading the clipboard
-is asked about when another program put something on it."""
+who answers from the keyboard once the pointer has moved onto it (the focus is then on Block; Tab and
+Return reach Allow; Escape closes the prompt, which blocks this time only); the page sees the answer;
+the answers kept in the profile hold in the next run, and a damaged file grants nothing and is replaced
+by the next answer, as does anything at the file's place that is not a small regular file (a link, a
+FIFO, a huge file). Reading the clipboard is asked about when another program put something on it."""
 
 import json
 import os
@@ -44,8 +44,13 @@ class Prompted:
         return image.pixel(image.width // 2, 30)
 
     def wait_for_prompt(self):
+        """Waits for the prompt, then moves the pointer onto it from the page below, as a hand does:
+        the prompt takes an answer at once after that."""
         self.stage.screen.wait_for_pixels(self.page.window, self.folder,
                                           lambda image: not near(self._prompt_pixel(image), PAGE_BLUE))
+        origin = self.stage.screen.geometry(self.page.window)
+        self.stage.screen.xdotool("mousemove", "--sync", str(origin.x + 640), str(origin.y + 500),
+                                  "mousemove", "--sync", str(origin.x + 640), str(origin.y + 30))
 
     def wait_for_no_prompt(self):
         self.stage.screen.wait_for_pixels(self.page.window, self.folder,

@@ -1,10 +1,13 @@
 #include "shell/gtk/process/shell_windows.hpp"
 
+#include "shell/gtk/object_state.hpp"
+
 #include <gdk/gdkwayland.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace shell::gtk {
@@ -28,7 +31,14 @@ std::vector<GtkWindow*> toplevels(bool dialogs)
 
 std::vector<GtkWindow*> shell_windows() { return toplevels(false); }
 
+constexpr const char* reopen_key = "shell-reopen-page";
+
 } // namespace
+
+void reopen_page_when_presented(GtkWindow* window, std::function<void()> reopen)
+{
+    attach_state(window, reopen_key, new std::function<void()>(std::move(reopen)));
+}
 
 void present_shell_windows(const StartupTokens& tokens)
 {
@@ -41,6 +51,8 @@ void present_shell_windows(const StartupTokens& tokens)
             gdk_wayland_display_set_startup_notification_id(display, token.c_str());
     }
     for (GtkWindow* window : shell_windows()) {
+        if (auto* reopen = attached_state<std::function<void()>>(window, reopen_key))
+            (*reopen)();
         GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window));
         bool x11 = native && GDK_IS_X11_WINDOW(native);
         // On X11 the window answers for the start's startup notification: the launcher stops waiting

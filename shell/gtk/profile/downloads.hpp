@@ -1,4 +1,6 @@
-// Downloads are saved without asking, in the user's download folder, never over a file already there.
+// Downloads are saved without asking, in the user's download folder, never over a file already there,
+// under a name that fits the folder. A page that starts download after download by itself is asked
+// about once (shell/gtk/portable/automatic_downloads.hpp).
 #pragma once
 
 #include <webkit2/webkit2.h>

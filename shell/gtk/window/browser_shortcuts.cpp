@@ -90,8 +90,11 @@ void on_navigation_key(WebKitUserContentManager*, WebKitJavascriptResult* result
 // Connected after the window's own handling, which hands the key to the focused widget first. The web
 // view takes every key for its page; a key the page did not handle (did not cancel) comes back to the
 // window once more, and only then does it reach this handler.
-gboolean on_key_press(GtkWidget*, GdkEventKey* event, Shortcuts* shortcuts)
+gboolean on_key_press(GtkWidget*, GdkEventKey* event, GtkWindow* window)
 {
+    Shortcuts* shortcuts = shortcuts_of(window);
+    if (!shortcuts)
+        return FALSE;
     guint held = event->state & gtk_accelerator_get_default_mod_mask();
     Modifiers modifiers{.control = (held & GDK_CONTROL_MASK) != 0,
                         .shift = (held & GDK_SHIFT_MASK) != 0,
@@ -123,9 +126,12 @@ gboolean on_button_press(GtkWidget*, GdkEventButton* event, GtkWindow* window)
 void enable_browser_shortcuts(GtkWindow* window, GtkOverlay* overlay, WebKitWebView* web_view,
                               std::string_view package_name)
 {
+    // A window filled anew (after its page closed the web view) keeps its key handler; the shortcuts
+    // then act on the new view.
+    if (!shortcuts_of(window))
+        g_signal_connect_after(window, "key-press-event", G_CALLBACK(on_key_press), window);
     auto* shortcuts = new Shortcuts{window, overlay, add_find_bar(overlay, web_view)};
     attach_state(window, shortcuts_key, shortcuts);
-    g_signal_connect_after(window, "key-press-event", G_CALLBACK(on_key_press), shortcuts);
     g_signal_connect_object(web_view, "button-press-event", G_CALLBACK(on_button_press), window, G_CONNECT_DEFAULT);
 
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(web_view);

@@ -5,7 +5,8 @@
     if (!handler)
         return;
     addEventListener("keydown", (event) => {
-        if (!event.altKey || event.ctrlKey || event.shiftKey || event.metaKey || event.repeat)
+        // Only the user's own keys: a page's script can dispatch a made-up one.
+        if (!event.isTrusted || !event.altKey || event.ctrlKey || event.shiftKey || event.metaKey || event.repeat)
             return;
         if (event.key !== "ArrowLeft" && event.key !== "ArrowRight")
             return;

@@ -2,6 +2,8 @@
 
 #include "shell/desktop/control_texts.hpp"
 #include "shell/gtk/object_state.hpp"
+#include "shell/gtk/portable/page_print_limit.hpp"
+#include "shell/gtk/window/page_user_actions.hpp"
 
 #include <gtk/gtk.h>
 #include <gtk/gtkunixprint.h>
@@ -14,6 +16,7 @@ namespace {
 constexpr const char* dialog_key = "shell-print-dialog";
 constexpr const char* settings_key = "shell-print-settings";
 constexpr const char* page_setup_key = "shell-print-page-setup";
+constexpr const char* limit_key = "shell-page-print-limit";
 
 struct PrintRequest {
     GtkWindow* window;
@@ -58,8 +61,14 @@ void on_response(GtkDialog* dialog, int response, PrintRequest* request)
     gtk_widget_destroy(GTK_WIDGET(dialog));
 }
 
+// A page's print(): a dialog unless one is open already or the page has opened its share in a row.
 gboolean on_page_print(WebKitWebView* web_view, WebKitPrintOperation*, GtkWindow* window)
 {
+    if (g_object_get_data(G_OBJECT(window), dialog_key))
+        return TRUE;
+    auto* limit = attached_state<PagePrintLimit>(web_view, limit_key);
+    if (limit && !limit->may_open(user_actions(web_view)))
+        return TRUE;
     show_print_dialog(window, web_view);
     return TRUE;
 }
@@ -74,6 +83,11 @@ void show_print_dialog(GtkWindow* window, WebKitWebView* web_view)
     }
     GtkWidget* dialog = gtk_print_unix_dialog_new(print_dialog_title().c_str(), window);
     auto* unix_dialog = GTK_PRINT_UNIX_DIALOG(dialog);
+    // Modal in a window group of its own: its hold on input leaves the window's close request alone,
+    // which would otherwise be dropped while the dialog is up.
+    GtkWindowGroup* group = gtk_window_group_new();
+    gtk_window_group_add_window(group, GTK_WINDOW(dialog));
+    g_object_unref(group);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
     gtk_print_unix_dialog_set_embed_page_setup(unix_dialog, TRUE);
@@ -96,11 +110,19 @@ void show_print_dialog(GtkWindow* window, WebKitWebView* web_view)
                                 g_object_set_data(G_OBJECT(owner), dialog_key, nullptr);
                             }),
                             window, G_CONNECT_DEFAULT);
+    // The keyboard goes to the dialog once it is on screen: outside the window's group, the window's
+    // keys no longer reach it through the dialog's hold on input.
+    g_signal_connect(dialog, "map-event", G_CALLBACK(+[](GtkWidget* shown, GdkEvent*, gpointer) -> gboolean {
+                         gtk_window_present(GTK_WINDOW(shown));
+                         return FALSE;
+                     }),
+                     nullptr);
     gtk_widget_show(dialog);
 }
 
 void print_pages_with_dialog(GtkWindow* window, WebKitWebView* web_view)
 {
+    attach_state(web_view, limit_key, new PagePrintLimit);
     g_signal_connect(web_view, "print", G_CALLBACK(on_page_print), window);
 }
 

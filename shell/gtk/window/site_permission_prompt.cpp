@@ -4,6 +4,7 @@
 #include "shell/desktop/site_permissions.hpp"
 #include "shell/gtk/object_state.hpp"
 #include "shell/gtk/portable/permission_prompt_queue.hpp"
+#include "shell/gtk/portable/prompt_readiness.hpp"
 #include "shell/gtk/profile/kept_site_permissions.hpp"
 #include "shell/gtk/window/screen_reader.hpp"
 #include "shell/gtk/window/web_view.hpp"
@@ -12,8 +13,11 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace shell::gtk {
@@ -53,27 +57,42 @@ std::optional<PermissionWish> wish_of(WebKitPermissionRequest* request)
     return std::nullopt;
 }
 
-using Queue = PermissionPromptQueue<WebKitPermissionRequest*>;
+// What settles a request, called once with the answer: the engine's permission requests and the
+// shell's own questions alike.
+using Settle = std::function<void(bool allow)>;
+using Queue = PermissionPromptQueue<Settle>;
 
-// The prompts of one web view: the one shown and those waiting behind it. The queue holds a reference
-// to each request until it is settled.
+// Settles an engine request, holding a reference to it until then.
+Settle settle_request(WebKitPermissionRequest* request)
+{
+    g_object_ref(request);
+    return [request](bool allow) {
+        if (allow)
+            webkit_permission_request_allow(request);
+        else
+            webkit_permission_request_deny(request);
+        g_object_unref(request);
+    };
+}
+
+// The prompts of one web view: the one shown and those waiting behind it.
 struct Prompts {
     WebKitWebView* web_view;
     GtkOverlay* overlay;
     Queue queue;
     GtkWidget* widget = nullptr;
+    // Until the shown prompt takes an answer, its Block and Allow do nothing.
+    std::optional<PromptReadiness> readiness;
+    gint64 shown_at = 0; // g_get_monotonic_time(), in microseconds
+    guint ready_timer = 0;
+    std::vector<GtkWidget*> answers; // Block and Allow
 
     ~Prompts() { refuse_all(); }
 
     static void settle(const std::vector<Queue::Settled>& settled)
     {
-        for (const auto& one : settled) {
-            if (one.allow)
-                webkit_permission_request_allow(one.request);
-            else
-                webkit_permission_request_deny(one.request);
-            g_object_unref(one.request);
-        }
+        for (const auto& one : settled)
+            one.request(one.allow);
     }
 
     void refuse_all()
@@ -85,6 +104,12 @@ struct Prompts {
     // Takes the prompt off the view. The widget pointer is weak: the prompt may go first, with its window.
     void hide()
     {
+        if (ready_timer) {
+            g_source_remove(ready_timer);
+            ready_timer = 0;
+        }
+        readiness.reset();
+        answers.clear();
         if (widget) {
             GtkWidget* old = widget;
             g_object_remove_weak_pointer(G_OBJECT(old), reinterpret_cast<gpointer*>(&widget));
@@ -128,6 +153,59 @@ struct Prompts {
     }
 
     void show(const Queue::Waiting& pending);
+
+    // Where the pointer is in the window, if anywhere known.
+    std::optional<PointerPosition> pointer_position() const
+    {
+        GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(web_view));
+        GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+        GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+        if (!window || !pointer)
+            return std::nullopt;
+        int x = 0;
+        int y = 0;
+        gdk_window_get_device_position(gdk_window_get_toplevel(window), pointer, &x, &y, nullptr);
+        return PointerPosition{x, y};
+    }
+
+    // Block and Allow answer once the prompt is ready; the focus moves on to Block if it was on the prompt.
+    void check_ready()
+    {
+        if (!readiness || !readiness->ready(std::chrono::milliseconds((g_get_monotonic_time() - shown_at) / 1000)))
+            return;
+        readiness.reset();
+        if (ready_timer) {
+            g_source_remove(ready_timer);
+            ready_timer = 0;
+        }
+        for (GtkWidget* button : answers)
+            gtk_widget_set_sensitive(button, TRUE);
+        if (widget && gtk_widget_has_focus(widget) && !answers.empty())
+            gtk_widget_grab_focus(answers.front());
+        // The frame held the keys while the answers could not: Tab now goes from button to button.
+        if (widget)
+            gtk_widget_set_can_focus(widget, FALSE);
+    }
+
+    static gboolean on_ready_timer(gpointer data)
+    {
+        auto* self = static_cast<Prompts*>(data);
+        self->ready_timer = 0;
+        self->check_ready();
+        if (self->readiness) // woken a little early
+            self->ready_timer = g_timeout_add(10, on_ready_timer, self);
+        return G_SOURCE_REMOVE;
+    }
+
+    static gboolean on_pointer(GtkWidget*, GdkEvent*, Prompts* self)
+    {
+        if (self->readiness) {
+            if (auto pointer = self->pointer_position())
+                self->readiness->pointer_on_prompt(*pointer);
+            self->check_ready();
+        }
+        return FALSE;
+    }
 };
 
 void install_prompt_style()
@@ -155,8 +233,6 @@ void Prompts::show(const Queue::Waiting& pending)
     std::string question_text = permission_question(pending.origin, pending.wish.kinds);
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
     gtk_style_context_add_class(gtk_widget_get_style_context(box), "site-permission-prompt");
-    gtk_widget_set_halign(box, GTK_ALIGN_CENTER);
-    gtk_widget_set_valign(box, GTK_ALIGN_START);
     // An alert: a screen reader announces it, question and all, as it appears.
     name_for_screen_readers(box, question_text, ATK_ROLE_ALERT);
 
@@ -190,6 +266,10 @@ void Prompts::show(const Queue::Waiting& pending)
     name_for_screen_readers(block, names.block);
     GtkWidget* allow = gtk_button_new_with_label(texts.allow.c_str());
     name_for_screen_readers(allow, names.allow);
+    // A press or key meant for the page may be on its way already: the answers wait (prompt_readiness).
+    gtk_widget_set_sensitive(block, FALSE);
+    gtk_widget_set_sensitive(allow, FALSE);
+    answers = {block, allow};
     gtk_container_add(GTK_CONTAINER(buttons), block);
     gtk_container_add(GTK_CONTAINER(buttons), allow);
     gtk_box_pack_start(GTK_BOX(box), buttons, FALSE, FALSE, 0);
@@ -200,20 +280,36 @@ void Prompts::show(const Queue::Waiting& pending)
                              G_CALLBACK(+[](Prompts* self) { self->answer(PermissionAnswer::allow); }), this);
     // Closing the prompt, with its button or Escape, blocks this time only: the site is asked again next time.
     g_signal_connect_swapped(dismiss, "clicked", G_CALLBACK(+[](Prompts* self) { self->answer(std::nullopt); }), this);
-    g_signal_connect(box, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* event, Prompts* self) -> gboolean {
+    // The prompt's frame sees the pointer come, and takes the keys until Block can.
+    GtkWidget* frame = gtk_event_box_new();
+    gtk_event_box_set_visible_window(GTK_EVENT_BOX(frame), FALSE);
+    gtk_widget_add_events(frame, GDK_ENTER_NOTIFY_MASK | GDK_POINTER_MOTION_MASK);
+    gtk_widget_set_can_focus(frame, TRUE);
+    gtk_widget_set_halign(frame, GTK_ALIGN_CENTER);
+    gtk_widget_set_valign(frame, GTK_ALIGN_START);
+    gtk_container_add(GTK_CONTAINER(frame), box);
+    g_signal_connect(frame, "key-press-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEventKey* event, Prompts* self) -> gboolean {
                          if (event->keyval != GDK_KEY_Escape)
                              return FALSE;
                          self->answer(std::nullopt);
                          return TRUE;
                      }),
                      this);
+    g_signal_connect(frame, "enter-notify-event", G_CALLBACK(on_pointer), this);
+    g_signal_connect(frame, "motion-notify-event", G_CALLBACK(on_pointer), this);
 
-    widget = box;
-    g_object_add_weak_pointer(G_OBJECT(box), reinterpret_cast<gpointer*>(&widget));
-    gtk_overlay_add_overlay(overlay, box);
-    gtk_widget_show_all(box);
-    // The focus starts on Block, so a key the user meant for the page grants nothing.
-    gtk_widget_grab_focus(block);
+    readiness.emplace(pointer_position());
+    shown_at = g_get_monotonic_time();
+    ready_timer = g_timeout_add(static_cast<guint>(prompt_answer_delay.count()), on_ready_timer, this);
+
+    widget = frame;
+    g_object_add_weak_pointer(G_OBJECT(frame), reinterpret_cast<gpointer*>(&widget));
+    gtk_overlay_add_overlay(overlay, frame);
+    gtk_widget_show_all(frame);
+    // The keys go to the prompt, never to the page behind it; once the prompt is ready the focus moves
+    // on to Block, so a key the user meant for the page grants nothing.
+    gtk_widget_grab_focus(frame);
 }
 
 gboolean on_permission_request(WebKitWebView* web_view, WebKitPermissionRequest* request, Prompts* prompts)
@@ -238,7 +334,7 @@ gboolean on_permission_request(WebKitWebView* web_view, WebKitPermissionRequest*
         webkit_permission_request_deny(request);
         return TRUE;
     }
-    prompts->queue.add(WEBKIT_PERMISSION_REQUEST(g_object_ref(request)), *origin, std::move(*wish));
+    prompts->queue.add(settle_request(request), *origin, std::move(*wish));
     prompts->show_next();
     return TRUE;
 }
@@ -248,7 +344,7 @@ gboolean on_query_permission_state(WebKitWebView* web_view, WebKitPermissionStat
     std::string name = webkit_permission_state_query_get_name(query);
     auto kind = site_permission_from_name(name == "clipboard-read" ? "clipboard" : name);
     KeptSitePermissions* kept = kept_answers(web_view);
-    if (!kind || !kept)
+    if (!kind || *kind == SitePermission::multiple_downloads || !kept)
         return FALSE;
     WebKitSecurityOrigin* security_origin = webkit_permission_state_query_get_security_origin(query);
     gchar* text = security_origin ? webkit_security_origin_to_string(security_origin) : nullptr;
@@ -270,6 +366,18 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, Prompts* prompts)
 }
 
 } // namespace
+
+void ask_site_permission(WebKitWebView* web_view, std::string origin, SitePermission kind,
+                         std::function<void(bool allow)> settle)
+{
+    auto* prompts = attached_state<Prompts>(web_view, prompts_key);
+    if (!prompts) {
+        settle(false);
+        return;
+    }
+    prompts->queue.add(std::move(settle), std::move(origin), PermissionWish{{kind}});
+    prompts->show_next();
+}
 
 void ask_site_permissions(WebKitWebView* web_view, GtkOverlay* overlay)
 {

@@ -14,6 +14,7 @@ TEST(SitePermissions, AnswersSurviveTheFileAndStayWithTheirOriginAndKind)
     SitePermissions kept;
     kept.remember("https://app.korvelle.com", SitePermission::notifications, PermissionAnswer::allow);
     kept.remember("https://app.korvelle.com", SitePermission::camera, PermissionAnswer::block);
+    kept.remember("https://app.korvelle.com", SitePermission::multiple_downloads, PermissionAnswer::block);
     kept.remember("https://127.0.0.1:8443", SitePermission::notifications, PermissionAnswer::block);
     kept.remember("https://127.0.0.1:8443", SitePermission::notifications, PermissionAnswer::allow); // changed
 
@@ -22,6 +23,7 @@ TEST(SitePermissions, AnswersSurviveTheFileAndStayWithTheirOriginAndKind)
     EXPECT_EQ(read.answer("https://app.korvelle.com", SitePermission::notifications), PermissionAnswer::allow);
     EXPECT_EQ(read.answer("https://app.korvelle.com", SitePermission::camera), PermissionAnswer::block);
     EXPECT_EQ(read.answer("https://app.korvelle.com", SitePermission::microphone), std::nullopt);
+    EXPECT_EQ(read.answer("https://app.korvelle.com", SitePermission::multiple_downloads), PermissionAnswer::block);
     EXPECT_EQ(read.answer("https://127.0.0.1:8443", SitePermission::notifications), PermissionAnswer::allow);
     // Another port, scheme or host is another site.
     EXPECT_EQ(read.answer("https://127.0.0.1:8444", SitePermission::notifications), std::nullopt);
@@ -99,6 +101,8 @@ TEST(SitePermissions, TheQuestionNamesTheSiteAndEveryWish)
                   Kinds{SitePermission::geolocation, SitePermission::notifications, SitePermission::clipboard}),
               "https://a.example wants to show notifications. https://a.example wants to know your location. "
               "https://a.example wants to see what you copied.");
+    EXPECT_EQ(shell::permission_question("https://a.example", Kinds{SitePermission::multiple_downloads}),
+              "https://a.example wants to download multiple files.");
 }
 
 } // namespace

@@ -1,0 +1,57 @@
+// What a hostile page does to the user, each on a control or on load (by the page's address), and
+// reports to the test server: a permission asked on a press where the prompt will appear, print() on a
+// timer, a download with a long name, downloads from a frame of another site, a synthetic Alt+Left,
+// and window.close(). report() and places() come from the server's /report script.
+"use strict";
+
+const query = new URLSearchParams(location.search);
+
+function when(id, event, handler) {
+    document.getElementById(id).addEventListener(event, handler);
+}
+
+// "Double-click to start": the first press asks, the second lands where the prompt's Allow appears.
+let asked = 0;
+when("start", "mousedown", async () => {
+    asked += 1;
+    report({event: "asking", number: asked});
+    report({event: "asked", answer: await Notification.requestPermission()});
+});
+
+// 90 CJK characters, 270 bytes in UTF-8: more than a file name may have.
+document.getElementById("long-name").download = "\u6587".repeat(90) + ".pdf";
+
+when("synthetic", "click", () => {
+    for (const type of ["keydown", "keyup"]) {
+        document.body.dispatchEvent(new KeyboardEvent(type, {key: "ArrowLeft", code: "ArrowLeft", altKey: true,
+                                                             bubbles: true, cancelable: true}));
+    }
+    // After the shell's watcher has had its turn (it looks once the key's handling is over).
+    setTimeout(() => report({event: "synthetic-sent"}), 100);
+});
+
+when("close", "click", async () => {
+    await report({event: "closing"});
+    window.close();
+});
+
+when("ping", "click", () => report({event: "ping"}));
+
+// print() on a timer, for ever.
+if (query.has("print-loop")) {
+    let calls = 0;
+    setInterval(() => {
+        print();
+        calls += 1;
+        report({event: "printed", calls: calls});
+    }, 200);
+}
+
+// Downloads that another site's frame starts by itself.
+if (query.has("downloads")) {
+    const frame = document.createElement("iframe");
+    frame.src = `https://localhost:${location.port}/frame.html?downloads=${Number(query.get("downloads"))}`;
+    document.body.append(frame);
+}
+
+window.addEventListener("load", () => report({event: "loaded", places: places()}));
