@@ -118,11 +118,15 @@ if(KORVELLE_SHELL_BACKEND STREQUAL "gtk")
         if(NOT KORVELLE_APT_PASSPHRASE_FILE STREQUAL "")
             list(APPEND publish_options --passphrase-file ${KORVELLE_APT_PASSPHRASE_FILE})
         endif()
+        set(translations "")
+        if(TARGET korvelle_translations)
+            set(translations korvelle_translations)
+        endif()
         add_custom_target(apt-repository
             COMMAND ${CMAKE_CPACK_COMMAND} --config ${PROJECT_BINARY_DIR}/CPackConfig.cmake
             COMMAND ${PROJECT_SOURCE_DIR}/scripts/publish-apt-repository ${publish_options}
                 ${KORVELLE_APT_REPOSITORY_DIR} ${KORVELLE_DEB_FILE}
-            DEPENDS korvelle korvelle_packaging_files
+            DEPENDS korvelle korvelle_packaging_files ${translations}
             WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
             COMMENT "Publishing ${KORVELLE_DEB_FILE} into ${KORVELLE_APT_REPOSITORY_DIR}"
             VERBATIM)
