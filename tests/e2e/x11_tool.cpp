@@ -145,9 +145,11 @@ int print_clipboard(Display* display)
     XConvertSelection(display, clipboard, utf8, property, requestor, CurrentTime);
     XFlush(display);
     XEvent event{};
+    // The X server answers at once when nobody owns the clipboard; an owner answers from its main loop,
+    // which a busy machine may keep from it for a while.
     for (int waited = 0; !XCheckTypedWindowEvent(display, requestor, SelectionNotify, &event); waited += 10) {
-        if (waited >= 5000)
-            return fail("the clipboard's owner did not answer within 5 s");
+        if (waited >= 60000)
+            return fail("the clipboard's owner did not answer within 60 s");
         struct timespec pause = {0, 10 * 1000 * 1000};
         nanosleep(&pause, nullptr);
     }

@@ -415,7 +415,7 @@ class Screen:
 
     def _run(self, *command, check=True):
         done = subprocess.run(command, env={**os.environ, "DISPLAY": self.display}, stdin=subprocess.DEVNULL,
-                              capture_output=True, encoding="utf-8", errors="replace", timeout=30)
+                              capture_output=True, encoding="utf-8", errors="replace", timeout=START_TIMEOUT)
         if check and done.returncode != 0:
             raise RuntimeError(f"{' '.join(command)} failed ({done.returncode}): {done.stderr.strip()}")
         return done
