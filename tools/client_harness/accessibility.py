@@ -150,7 +150,11 @@ def _dump(pid):
             pass
         # What is not on the screen is not read; a screen reader's tree ends where the window's does.
         if depth < 60 and count < MAX_NODES and "defunct" not in states:
-            for index in range(accessible.childCount):
+            try:
+                children = accessible.childCount
+            except Exception:  # gone while the tree is read: a page that was replaced, say
+                children = 0
+            for index in range(children):
                 try:
                     child = accessible.getChildAtIndex(index)
                 except Exception:
