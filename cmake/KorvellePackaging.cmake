@@ -27,14 +27,19 @@ if(KORVELLE_SHELL_BACKEND STREQUAL "gtk")
     # The desktop entry, the icons and the program share one name, which is also what the window
     # reports as its application (GTK's program name): korvelle, class Korvelle.
     install(TARGETS korvelle RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    # Its window module, which it loads from there (shell/gtk/CMakeLists.txt); a library's mode.
+    install(TARGETS korvelle_shell_backend_window LIBRARY DESTINATION ${KORVELLE_WINDOW_MODULE_INSTALL_DIR}
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
     # A stripped install (--strip, and CPack's) also drops the compiler's .comment and the bare .note
     # section, as Debian's own packaging does; the build id note stays.
-    install(CODE "
-        if(CMAKE_INSTALL_DO_STRIP)
-            execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/korvelle\"
-                COMMAND_ERROR_IS_FATAL ANY)
-        endif()")
+    foreach(installed ${CMAKE_INSTALL_BINDIR}/korvelle ${KORVELLE_WINDOW_MODULE_INSTALL_DIR}/korvelle_shell_backend.so)
+        install(CODE "
+            if(CMAKE_INSTALL_DO_STRIP)
+                execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${installed}\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+            endif()")
+    endforeach()
     install(FILES ${packaging_sources}/korvelle.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     # Software centres list the application from its AppStream metainfo, named by the identifier and
     # pointing at the desktop entry above.

@@ -7,7 +7,6 @@
 #include "shell/gtk/process/rendering_probe.hpp"
 #include "shell/gtk/process/shell_texts.hpp"
 #include "shell/gtk/process/shell_windows.hpp"
-#include "shell/gtk/process/single_instance.hpp"
 #include "shell/gtk/process/termination_signals.hpp"
 #include "shell/gtk/profile/private_profile.hpp"
 #include "shell/gtk/profile/web_context.hpp"
@@ -36,11 +35,8 @@ base::Result<void> GtkBackend::start(const ApplicationContext& context)
     // The engine's remote inspector listens when these are set; the developer tools stay closed.
     for (const char* variable : {"WEBKIT_INSPECTOR_SERVER", "WEBKIT_INSPECTOR_HTTP_SERVER"})
         g_unsetenv(variable);
-    // A start while another process has the profile hands over to it and ends here, before it opens
-    // the display.
+    // The process has claimed the profile already (process/process_backend.hpp).
     auto profile = xdg_profile_folder(context.config.identifier, g_getenv("XDG_DATA_HOME"), g_get_home_dir());
-    if (claim_single_instance(profile, present_shell_windows) == InstanceClaim::handed_over)
-        base::exit_now(0);
     // The profile keeps the dashboard's login: a start that cannot keep it private does not start.
     if (profile) {
         if (auto made = make_profile_private(profile->string(), cookie_store_name); !made)

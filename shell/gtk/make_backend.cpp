@@ -1,7 +1,8 @@
-#include "shell/gtk/gtk_backend.hpp"
+#include "shell/gtk/process/process_backend.hpp"
 
 namespace shell {
 
-std::unique_ptr<Backend> make_backend() { return std::make_unique<gtk::GtkBackend>(); }
+// The window module built with this backend (its file name given by the build).
+std::unique_ptr<Backend> make_backend() { return std::make_unique<gtk::ProcessBackend>(KORVELLE_WINDOW_MODULE); }
 
 } // namespace shell

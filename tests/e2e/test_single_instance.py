@@ -4,6 +4,7 @@ The profile folder's lock decides, with a session bus or without one, and a FIFO
 handover."""
 
 import os
+import pathlib
 import signal
 import subprocess
 import time
@@ -74,6 +75,24 @@ class SecondStartTest(unittest.TestCase):
                 self.assertEqual(first.wait(), 0, first.describe())
                 if not environment(stage):  # without a bus the engine's processes warn that there is none
                     self.assertEqual(first.stderr(), "")
+
+    def test_a_second_start_hands_over_before_it_loads_the_toolkit_or_the_engine(self):
+        # What makes a second start quick: the libraries of GTK and the web engine, most of what a start
+        # costs, are loaded only by a start that shows a window. The dynamic linker says what it loads.
+        for name, environment in [("session bus", lambda stage: {}), ("no session bus", without_bus)]:
+            with self.subTest(name), harness.Stage(CONFIG) as stage:
+                profile = stage.profile()
+                first = stage.launch(profile, environment=environment(stage))
+                stage.screen.wait_for_window(first)
+                trace = stage.folder / "loaded"
+                second = stage.launch(profile, environment={**environment(stage), "LD_DEBUG": "files",
+                                                            "LD_DEBUG_OUTPUT": str(trace)})
+                self.assertEqual(second.wait(), 0, second.describe())
+                loaded = pathlib.Path(f"{trace}.{second.pid}").read_text()
+                self.assertIn("libglib-2.0.so", loaded)
+                for library in ("libgtk-3.so", "libwebkit2gtk-4.1.so", "libjavascriptcoregtk-4.1.so"):
+                    self.assertNotIn(library, loaded)
+                self.assertIsNone(first.returncode)
 
     def test_the_first_answers_the_second_starts_startup_notification(self):
         # A launcher with startup notification gives the start an id and shows a busy cursor until a

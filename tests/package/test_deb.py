@@ -78,6 +78,7 @@ class ContentsTest(unittest.TestCase):
 
     def test_files_and_their_modes_are_exactly_these(self):
         expected = {"usr/bin/korvelle": "-rwxr-xr-x",
+                    "usr/lib/korvelle/korvelle_shell_backend.so": "-rw-r--r--",
                     "usr/share/applications/korvelle.desktop": "-rw-r--r--",
                     f"usr/share/metainfo/{CONFIG.identifier}.metainfo.xml": "-rw-r--r--",
                     "usr/share/man/man1/korvelle.1.gz": "-rw-r--r--",

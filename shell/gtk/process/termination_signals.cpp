@@ -27,16 +27,18 @@ void close_windows_on_termination_signals()
             },
             nullptr);
     }
-    // A thread that takes the signals whatever other threads block: the handler above runs on it and
-    // wakes the main loop.
-    std::thread([] {
-        for (;;)
-            pause();
-    }).detach();
     sigset_t blocked;
     sigemptyset(&blocked);
     for (int number : numbers)
         sigaddset(&blocked, number);
+    // A thread that takes the signals whatever other threads block (the main thread may have blocked
+    // them already, and one that came meanwhile is taken now): the handler above runs on it and wakes
+    // the main loop.
+    std::thread([blocked] {
+        pthread_sigmask(SIG_UNBLOCK, &blocked, nullptr);
+        for (;;)
+            pause();
+    }).detach();
     pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
 }
 
