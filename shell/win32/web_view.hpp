@@ -3,6 +3,7 @@
 // Linux (web_view_events.cpp), in a child window of the main window that hosts it (web_view_host.cpp).
 #pragma once
 
+#include "shell/desktop/web_process_recovery.hpp"
 #include "shell/win32/portable/web_view_creation.hpp"
 #include "shell/win32/com.hpp"
 #include "shell/win32/file_drop.hpp"
@@ -30,6 +31,10 @@ public:
     WebView& operator=(const WebView&) = delete;
     ~WebView() override;
 
+    // Creates the web view with `plan`, which it keeps: should the runtime's browser process exit, the
+    // web view is made again with it in the same window (web_view_recovery.cpp).
+    base::Result<void> create(WebViewCreation plan);
+
     base::Result<void> create_host_window() override;
     base::Result<void> start_environment(const WebViewEnvironmentRequest& request) override;
     base::Result<void> start_controller() override;
@@ -42,6 +47,7 @@ public:
     base::Result<void> add_page_script(std::string_view script) override;
     base::Result<void> add_resource_filter(std::string_view pattern) override;
     base::Result<void> navigate(std::string_view address) override;
+    base::Result<void> show_document(std::string_view html) override;
     base::Result<void> set_visible(bool visible) override;
     base::Result<void> focus() override;
     base::Result<void> take_file_drops() override;
@@ -78,6 +84,7 @@ private:
     HRESULT on_download_starting(ICoreWebView2DownloadStartingEventArgs* args);
     HRESULT on_web_message_received(ICoreWebView2WebMessageReceivedEventArgs* args);
     HRESULT on_web_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* args);
+    HRESULT on_process_failed(ICoreWebView2ProcessFailedEventArgs* args);
     void run_script(const std::string& script);
     std::string source() const;
 
@@ -86,6 +93,11 @@ private:
     LRESULT on_host_message(UINT message, WPARAM wparam, LPARAM lparam);
     // Lets the runtime go: the drop targets, the controller and every object of the runtime held.
     void close();
+
+    // Recovery from the browser process's exit (web_view_recovery.cpp): what is left of the web view
+    // goes, and the web view is made again with the plan it was made with, to show the page again or,
+    // when the process exited twice within a minute, the shell's page that says the page stopped.
+    void recover();
 
     const WebViewLoader& loader_;
     const App& app_;
@@ -104,6 +116,13 @@ private:
     ComPtr<ICoreWebView2> web_view_;
     ComPtr<ICoreWebView2Settings> settings_;
     ChildWindowDrops file_drops_;
+
+    std::optional<WebViewCreation> plan_;
+    WebProcessRecovery recovery_;
+    bool recovering_ = false;
 };
+
+// Posted to the host window when the runtime's browser process has exited.
+inline constexpr UINT recover_web_view_message = WM_APP + 0x21;
 
 } // namespace shell::win32

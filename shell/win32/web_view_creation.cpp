@@ -216,6 +216,9 @@ base::Result<void> WebView::subscribe(WebViewEvent event)
         return follow(web_view, &ICoreWebView2::add_WebResourceRequested,
                       IID_ICoreWebView2WebResourceRequestedEventHandler, &WebView::on_web_resource_requested,
                       "the web view's requests");
+    case WebViewEvent::process_failed:
+        return follow(web_view, &ICoreWebView2::add_ProcessFailed, IID_ICoreWebView2ProcessFailedEventHandler,
+                      &WebView::on_process_failed, "the web view's process failures");
     }
     return {};
 }
@@ -260,6 +263,14 @@ base::Result<void> WebView::navigate(std::string_view address)
         return window_closed();
     const std::wstring text = to_utf16(address);
     return check(web_view_->Navigate(text.c_str()), "the page " + std::string(address) + " could not be opened");
+}
+
+base::Result<void> WebView::show_document(std::string_view html)
+{
+    if (!web_view_)
+        return window_closed();
+    const std::wstring text = to_utf16(html);
+    return check(web_view_->NavigateToString(text.c_str()), "the shell's page could not be shown");
 }
 
 base::Result<void> WebView::set_visible(bool visible)

@@ -27,6 +27,9 @@ WebView::~WebView()
 
 base::Result<void> WebView::create_host_window()
 {
+    // A web view made again keeps the window it had.
+    if (host_ != nullptr)
+        return {};
     WNDCLASSEXW window_class{};
     window_class.cbSize = sizeof window_class;
     window_class.lpfnWndProc = &WebView::host_procedure;
@@ -104,6 +107,7 @@ LRESULT WebView::on_host_message(UINT message, WPARAM wparam, LPARAM lparam)
             controller_->put_Bounds(bounds);
         }
         return 0;
+    case recover_web_view_message: recover(); return 0;
     case WM_CLOSE:
         // Posted when the page closed its window.
         DestroyWindow(host_);

@@ -61,6 +61,7 @@ Win32Backend::Win32Backend(BackendOptions options) : options_(std::move(options)
 Win32Backend::~Win32Backend()
 {
     windows_.clear();
+    retired_.clear();
     if (in_apartment_)
         OleUninitialize();
 }
@@ -106,6 +107,8 @@ int Win32Backend::run_loop(std::function<void()> ready)
                                   describe_error(static_cast<long>(HRESULT_FROM_WIN32(GetLastError()))));
         TranslateMessage(&message);
         DispatchMessageW(&message);
+        // Out of every handler now, windows destroyed meanwhile can go.
+        retired_.clear();
     }
     return static_cast<int>(message.wParam);
 }
@@ -137,7 +140,7 @@ base::Result<void> Win32Backend::create_window(const WindowSettings& settings, c
             .language = environment_.language,
             .system_theme = system_app_theme(),
         };
-        if (auto created = create_web_view(web_view, plan_web_view_creation(settings, sources)); !created)
+        if (auto created = web_view.create(plan_web_view_creation(settings, sources)); !created)
             return created.error();
     }
     windows_.push_back(std::move(window).value());
@@ -151,6 +154,9 @@ void Win32Backend::window_destroyed(const NativeWindow* window)
     auto found = std::find_if(windows_.begin(), windows_.end(), [&](const auto& kept) { return kept.get() == window; });
     if (found == windows_.end())
         return;
+    // A window may be destroyed while its web view waits for the runtime inside one of its handlers
+    // (made again after the browser process exited): it goes once the loop is back at the top.
+    retired_.push_back(std::move(*found));
     windows_.erase(found);
     if (windows_.empty())
         PostQuitMessage(0);

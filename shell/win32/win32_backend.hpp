@@ -59,6 +59,8 @@ private:
     bool runtime_present_ = false;
     WebViewEnvironment environment_;
     std::vector<std::unique_ptr<NativeWindow>> windows_;
+    // Destroyed windows, kept until no handler of theirs runs any more.
+    std::vector<std::unique_ptr<NativeWindow>> retired_;
 };
 
 } // namespace shell::win32

@@ -199,6 +199,9 @@ def the_session_script(downloads):
             {"do": "download", "uri": "https://app.korvelle.com/report.csv", "path": report, "content": "a,b\n"},
             {"do": "download", "uri": "https://app.korvelle.com/report.csv", "path": report, "content": "c,d\n",
              "long_form": 1},
+            # A name whose plain form is another file's: "report.csv." is "report.csv" once the prefix goes.
+            {"do": "download", "uri": "https://app.korvelle.com/x", "path": report + ".", "content": "e,f\n",
+             "long_form": 1, "as_is": True},
             {"do": "theme", "dark": True},
             {"do": "theme", "dark": False},
             {"do": "drop", "files": ["C:\\windows\\win.ini", "C:\\windows\\system.ini"], "x": 40, "y": 30},
@@ -283,6 +286,7 @@ class BindingAtWork(unittest.TestCase):
             ("ICoreWebView2_4::add_DownloadStarting", None),
             ("ICoreWebView2::add_WebMessageReceived", None),
             ("ICoreWebView2::add_WebResourceRequested", None),
+            ("ICoreWebView2::add_ProcessFailed", None),
             ("ICoreWebView2::AddScriptToExecuteOnDocumentCreated", None),
             ("ICoreWebView2_22::AddWebResourceRequestedFilterWithRequestSourceKinds", "http://ipc.localhost/*"),
             ("ICoreWebView2_22::AddWebResourceRequestedFilterWithRequestSourceKinds", "http://asset.localhost/*"),
@@ -368,7 +372,7 @@ class BindingAtWork(unittest.TestCase):
         self.assertEqual(s.calls("runtime: windows")[0]["top_level"], ["Korvelle"])
 
     def test_downloads_go_to_the_proposed_path_without_the_runtime_s_panel(self):
-        first, second = self.session.calls("runtime: download")
+        first, second, dotted = self.session.calls("runtime: download")
         report = self.downloads + "\\report.csv"
         taken = self.downloads + "\\report (1).csv"
         self.assertEqual((first["proposed"], first["result"], first["handled"], first["cancelled"]),
@@ -378,6 +382,8 @@ class BindingAtWork(unittest.TestCase):
         self.assertEqual((second["proposed"], second["result"], second["handled"]), ("\\\\?\\" + taken, taken, True))
         self.assertEqual((self.downloads_folder / "report.csv").read_text(), "a,b\n")
         self.assertEqual((self.downloads_folder / "report (1).csv").read_text(), "c,d\n")
+        # The third keeps its prefix, and with it its own name: the first download stays as it was.
+        self.assertEqual((dotted["proposed"], dotted["result"]), ("\\\\?\\" + report + ".",) * 2)
 
     def test_the_colour_scheme_follows_the_system(self):
         schemes = [e["value"] for e in self.session.calls("ICoreWebView2Profile::put_PreferredColorScheme")]
@@ -482,11 +488,82 @@ class EventsOfTheRuntime(unittest.TestCase):
 
     def test_failures_of_other_processes_are_left_to_the_runtime(self):
         s = self.session
-        self.assertEqual([e["kind"] for e in s.calls("runtime: process failed")], PROCESS_KINDS_THE_RUNTIME_HANDLES)
+        self.assertEqual([(e["kind"], e["handlers"]) for e in s.calls("runtime: process failed")],
+                         [(kind, 1) for kind in PROCESS_KINDS_THE_RUNTIME_HANDLES])
         # The page stays as the runtime shows it: no new web view, no page of the shell's.
         self.assertEqual(len(s.calls("ICoreWebView2Environment::CreateCoreWebView2Controller")), 1)
-        self.assertEqual(s.calls("ICoreWebView2Controller::Close")[:1], [s.calls("ICoreWebView2Controller::Close")[0]])
         self.assertEqual(s.calls("runtime: windows")[0]["content"], True)
+
+
+def creation_calls(log, start):
+    """The binding's calls for one creation of the web view, from `start` to its navigation, values aside."""
+    calls = []
+    for entry in log[start:]:
+        if entry["call"].startswith("runtime:") or entry["call"] in ("QueryInterface", "ICoreWebView2::ExecuteScript"):
+            continue
+        calls.append((entry["call"], entry.get("value", entry.get("uri"))))
+        if entry["call"] in ("ICoreWebView2::Navigate", "ICoreWebView2::NavigateToString"):
+            return calls
+    return calls
+
+
+class BrowserProcessExit(unittest.TestCase):
+    """The runtime's browser process exiting takes the web view along; the binding makes it again."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.client = Client()
+        cls.addClassCleanup(cls.client.close)
+
+    def test_the_web_view_is_made_again_in_the_same_window_and_then_the_shell_s_page_shows(self):
+        s = self.client.run({
+            "key_pattern": KEY_PATTERN,
+            "steps": [
+                {"do": "process_failed", "kind": "browser_process_exited", "reason": "crashed"},
+                {"do": "await_document"},
+                bridge_request("after the first exit", "greet", DASHBOARD),
+                {"do": "windows"},
+                {"do": "process_failed", "kind": "browser_process_exited", "reason": "out_of_memory"},
+                {"do": "await_document"},
+                {"do": "windows"},
+                {"do": "close_window"},
+            ]})
+        self.assertEqual((s.status, s.stderr), (0, ""))
+        environments = [i for i, e in enumerate(s.log) if e["call"] == "CreateCoreWebView2EnvironmentWithOptions"]
+        self.assertEqual(len(environments), 3)
+        first, again, stopped = (creation_calls(s.log, i) for i in environments)
+        # The same environment, settings, events, script and filters each time, in the same window.
+        self.assertEqual(again, first)
+        self.assertEqual(first[-1], ("ICoreWebView2::Navigate", DASHBOARD + "/"))
+        self.assertEqual(stopped[:-1], first[:-1])
+        controllers = s.calls("ICoreWebView2Environment::CreateCoreWebView2Controller")
+        self.assertEqual({(c["window_title"], c["parent_is_child"]) for c in controllers}, {("Korvelle", True)})
+        # What the exited process left was closed before anything was made again.
+        closes = [i for i, e in enumerate(s.log) if e["call"] == "ICoreWebView2Controller::Close"]
+        self.assertLess(closes[0], environments[1])
+        self.assertLess(closes[1], environments[2])
+        # The page works again: the bridge answers with the new web view's key.
+        self.assertEqual(s.request("after the first exit")["status"], 400)
+        after_first, after_second = s.calls("runtime: windows")
+        self.assertEqual((after_first["content"], after_first["top_level"]), (True, ["Korvelle"]))
+        # A second exit within a minute: the shell's page, whose Reload link opens the dashboard.
+        page = s.call("ICoreWebView2::NavigateToString")["html"]
+        self.assertIn("<title>The dashboard stopped</title>", page)
+        self.assertRegex(page, f'<a id="reload"[^>]* href="{re.escape(DASHBOARD)}/">Reload</a>')
+        self.assertEqual((after_second["content"], after_second["main_window"]), (True, True))
+        self.assertEqual(s.call("runtime: unloaded")["live_objects"], 0)
+
+    def test_a_window_closed_while_the_web_view_is_made_again(self):
+        # The second controller comes after the user closed the window: the binding closes it.
+        s = self.client.run({
+            "controller": ["ok", "late"],
+            "steps": [{"do": "process_failed", "kind": "browser_process_exited"}, {"do": "pause", "ms": 1500}]})
+        self.assertEqual((s.status, s.stderr), (0, ""))
+        self.assertEqual(len(s.calls("runtime: controller created")), 2)
+        released = s.calls("runtime: controller released")
+        self.assertEqual([(r["closed"], r["close_called"]) for r in released], [(True, True), (True, True)])
+        self.assertEqual(s.calls("ICoreWebView2::Navigate")[1:], [])
+        self.assertEqual(s.call("runtime: unloaded")["live_objects"], 0)
 
 
 class Environments(unittest.TestCase):

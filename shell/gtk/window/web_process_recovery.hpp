@@ -1,5 +1,5 @@
 // A web view whose web process ends unasked loads its page again, or shows the shell's page that says
-// the page stopped (shell/gtk/portable/web_process_recovery.hpp decides which).
+// the page stopped (shell/desktop/web_process_recovery.hpp decides which).
 #pragma once
 
 #include <string>

@@ -73,7 +73,8 @@ WebViewCreation plan_web_view_creation(const WindowSettings& settings, const Web
                      {Kind::scripts, true}},
         .events = {WebViewEvent::window_close_requested, WebViewEvent::navigation_starting,
                    WebViewEvent::new_window_requested, WebViewEvent::download_starting,
-                   WebViewEvent::web_message_received, WebViewEvent::web_resource_requested},
+                   WebViewEvent::web_message_received, WebViewEvent::web_resource_requested,
+                   WebViewEvent::process_failed},
         .page_script = build_page_script(page_script_values(sources.bridge_key, settings.label, SchemeStyle::http_host,
                                                             /*windows_paths*/ true, sources.freeze_prototype)),
         .resource_filters = shell_host_filters(),
@@ -111,7 +112,8 @@ base::Result<void> create_web_view(WebViewRuntime& runtime, const WebViewCreatio
     steps.emplace_back([&] { return await_completion(runtime, "the page script"); });
     for (const std::string& pattern : plan.resource_filters)
         steps.emplace_back([&] { return runtime.add_resource_filter(pattern); });
-    steps.emplace_back([&] { return runtime.navigate(plan.address); });
+    steps.emplace_back(
+        [&] { return plan.document ? runtime.show_document(*plan.document) : runtime.navigate(plan.address); });
     steps.emplace_back([&] { return runtime.set_visible(plan.visible); });
     if (plan.focused)
         steps.emplace_back([&] { return runtime.focus(); });

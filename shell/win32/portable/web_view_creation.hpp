@@ -57,6 +57,7 @@ enum class WebViewEvent {
     download_starting,
     web_message_received,
     web_resource_requested,
+    process_failed,
 };
 
 // Everything a web view is created with, in the order it is handed to the runtime.
@@ -69,6 +70,8 @@ struct WebViewCreation {
     std::string page_script;
     std::vector<std::string> resource_filters;
     std::string address;
+    // A page of the shell's own that the web view shows in place of `address`, when there is one.
+    std::optional<std::string> document;
     bool visible = true;
     bool focused = true;
 };
@@ -124,6 +127,8 @@ public:
     virtual base::Result<void> add_page_script(std::string_view script) = 0;
     virtual base::Result<void> add_resource_filter(std::string_view pattern) = 0;
     virtual base::Result<void> navigate(std::string_view address) = 0;
+    // Shows a page of the shell's own, given as its HTML text.
+    virtual base::Result<void> show_document(std::string_view html) = 0;
     virtual base::Result<void> set_visible(bool visible) = 0;
     virtual base::Result<void> focus() = 0;
     // Takes files dragged onto the web view from the runtime (shell/drop_notice.hpp).

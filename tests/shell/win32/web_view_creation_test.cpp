@@ -36,6 +36,7 @@ std::string name(WebViewEvent event)
     case WebViewEvent::download_starting: return "download starting";
     case WebViewEvent::web_message_received: return "web message received";
     case WebViewEvent::web_resource_requested: return "web resource requested";
+    case WebViewEvent::process_failed: return "process failed";
     }
     return "?";
 }
@@ -105,6 +106,7 @@ public:
         return step("filter " + std::string(pattern));
     }
     base::Result<void> navigate(std::string_view address) override { return step("navigate " + std::string(address)); }
+    base::Result<void> show_document(std::string_view html) override { return step("document " + std::string(html)); }
     base::Result<void> set_visible(bool visible) override { return step(visible ? "visible" : "hidden"); }
     base::Result<void> focus() override { return step("focus"); }
     base::Result<void> take_file_drops() override { return step("file drops"); }
@@ -177,6 +179,7 @@ TEST(WebViewCreation, RunsEveryStepInOrderWithThePlansValues)
         "event download starting",
         "event web message received",
         "event web resource requested",
+        "event process failed",
         "page script",
         // The dashboard waits until the runtime has the page script.
         "message",
@@ -224,6 +227,17 @@ TEST(WebViewCreation, ThePlanFollowsTheWindowAndItsSources)
     ASSERT_TRUE(shell::create_web_view(runtime, plan));
     const std::vector<std::string> tail(runtime.calls.end() - 3, runtime.calls.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"navigate https://app.korvelle.com/", "hidden", "file drops"}));
+
+    // A web view made again to show a page of the shell's own: everything as before, the page in place
+    // of the address.
+    auto again = plan;
+    again.document = "<p>stopped</p>";
+    RecordingRuntime shown;
+    shown.queue = {completes(), completes(), completes()};
+    ASSERT_TRUE(shell::create_web_view(shown, again));
+    EXPECT_EQ(std::vector<std::string>(shown.calls.begin(), shown.calls.end() - 3),
+              std::vector<std::string>(runtime.calls.begin(), runtime.calls.end() - 3));
+    EXPECT_EQ(shown.calls[shown.calls.size() - 3], "document <p>stopped</p>");
 }
 
 TEST(WebViewCreation, PreferredColourScheme)

@@ -1,5 +1,6 @@
-// What the shell does when a web view's web process ends unasked (a crash, an out-of-memory kill): the
-// engine keeps showing the last frame, a page that looks alive and answers nothing. The first time,
+// What the shell does when the process behind a web view's page ends unasked (a crash, an out-of-memory
+// kill): WebKitGTK's web process, which leaves the last frame showing, a page that looks alive and
+// answers nothing; WebView2's browser process, which takes the whole web view along. The first time,
 // the shell loads the page again; when it ends again within a minute of the last time, loading again
 // would only repeat it, so the shell shows a plain page of its own that says the page stopped and
 // offers to load it again.

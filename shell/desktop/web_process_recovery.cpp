@@ -1,4 +1,4 @@
-#include "shell/gtk/portable/web_process_recovery.hpp"
+#include "shell/desktop/web_process_recovery.hpp"
 
 #include "shell/desktop/load_failure.hpp"
 #include "shell/desktop/shell_page.hpp"
