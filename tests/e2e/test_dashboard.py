@@ -63,8 +63,10 @@ class CertificateTrustTest(unittest.TestCase):
             data = path.read_bytes()
             return any(form in data for form in forms)
 
-        self.assertTrue(embeds(CONFIG.client), "the test build's trust is found this way")
-        self.assertFalse(embeds(CONFIG.product_client), "the product build trusts the test certificate")
+        # The trust is the web context's, which lives in the module each program loads.
+        self.assertTrue(embeds(CONFIG.client_module), "the test build's trust is found this way")
+        self.assertFalse(embeds(CONFIG.product_client) or embeds(CONFIG.product_module),
+                         "the product build trusts the test certificate")
 
 
 if __name__ == "__main__":

@@ -18,6 +18,8 @@ class Config:
     version: str
     architecture: str
     product_client: pathlib.Path  # the product build the package should hold
+    product_module: pathlib.Path  # and the module with GTK and the web engine that it loads
+    installed_module: str         # where the package installs that module, below /usr
     dashboard_address: str
     identifier: str               # the profile folder's name
     icons: pathlib.Path
@@ -33,7 +35,7 @@ class Config:
         if not path:
             raise RuntimeError("KORVELLE_PACKAGE_CONFIG names no configuration file; run the tests through ctest")
         values = json.loads(pathlib.Path(path).read_text(encoding="utf-8"))
-        paths = {"deb", "product_client", "icons", "e2e_config"}
+        paths = {"deb", "product_client", "product_module", "icons", "e2e_config"}
         return cls(**{key: pathlib.Path(value) if key in paths else value for key, value in values.items()})
 
     def require_deb(self):

@@ -48,8 +48,10 @@ class ControlTest(unittest.TestCase):
         depends = package_files.depends_names(self.fields.get("Depends", ""))
         for package in ("libgtk-3-0", "libwebkit2gtk-4.1-0", "libc6"):
             self.assertIn(package, depends)
-        libraries = re.findall(r"\(NEEDED\)\s+Shared library: \[(.+?)\]",
-                               run("readelf", "--dynamic", CONFIG.product_client).stdout)
+        # The program and the module it loads, which links GTK and the web engine.
+        libraries = sorted({library for binary in (CONFIG.product_client, CONFIG.product_module)
+                            for library in re.findall(r"\(NEEDED\)\s+Shared library: \[(.+?)\]",
+                                                      run("readelf", "--dynamic", binary).stdout)})
         self.assertIn("libwebkit2gtk-4.1.so.0", libraries)
         for library in libraries:
             with self.subTest(library):
@@ -78,7 +80,7 @@ class ContentsTest(unittest.TestCase):
 
     def test_files_and_their_modes_are_exactly_these(self):
         expected = {"usr/bin/korvelle": "-rwxr-xr-x",
-                    "usr/lib/korvelle/korvelle_shell_backend.so": "-rw-r--r--",
+                    f"usr/{CONFIG.installed_module}": "-rw-r--r--",
                     "usr/share/applications/korvelle.desktop": "-rw-r--r--",
                     f"usr/share/metainfo/{CONFIG.identifier}.metainfo.xml": "-rw-r--r--",
                     "usr/share/man/man1/korvelle.1.gz": "-rw-r--r--",
@@ -103,14 +105,18 @@ class ContentsTest(unittest.TestCase):
                 self.assertEqual(translations.gettext("en"), language.replace("_", "-"))
 
     def test_client_is_this_builds_product_stripped(self):
-        client = self.root / "usr/bin/korvelle"
-        # The build id ties it to build/<preset>/src/korvelle: not the test build, not an older build.
-        self.assertEqual(package_files.build_id(client), package_files.build_id(CONFIG.product_client),
-                         "the package holds another build of the client: make the package again")
-        sections = set(re.findall(r"^\s*\[\s*\d+\]\s+(\S+)", run("readelf", "--wide", "--sections", client).stdout,
-                                  re.MULTILINE))
-        self.assertFalse({".symtab", ".comment"} & sections or any(s.startswith(".debug") for s in sections),
-                         sorted(sections))
+        # The build id ties each to this build's product (build/<preset>/src/korvelle and the module it
+        # loads): not the test build, not an older build.
+        for packed, built in (("usr/bin/korvelle", CONFIG.product_client),
+                              (f"usr/{CONFIG.installed_module}", CONFIG.product_module)):
+            with self.subTest(packed):
+                binary = self.root / packed
+                self.assertEqual(package_files.build_id(binary), package_files.build_id(built),
+                                 "the package holds another build of the client: make the package again")
+                sections = set(re.findall(r"^\s*\[\s*\d+\]\s+(\S+)",
+                                          run("readelf", "--wide", "--sections", binary).stdout, re.MULTILINE))
+                self.assertFalse({".symtab", ".comment"} & sections or any(s.startswith(".debug") for s in sections),
+                                 sorted(sections))
 
     def test_icons_are_the_project_icons_in_the_sizes_their_folders_name(self):
         for size in ICON_SIZES:

@@ -45,6 +45,8 @@ class Config:
     pages: pathlib.Path           # the test pages
     drag_source: pathlib.Path = None  # a window to drag things from (drag_source.c)
     locale: pathlib.Path = None       # the build's compiled catalogues of the shell's own texts
+    client_module: pathlib.Path = None   # the modules with GTK and the web engine that each build loads
+    product_module: pathlib.Path = None
 
     @classmethod
     def load(cls, path=None):
