@@ -75,8 +75,12 @@ gboolean on_load_failed(WebKitWebView* web_view, WebKitLoadEvent, const char* ad
                         FailureState* state)
 {
     auto failure = failure_of(error);
-    if (!failure || !address)
-        return FALSE;
+    if (!failure || !address) {
+        // A cancelled load shows nothing: the engine's own page for one cancelled in the network layer
+        // would say "Operation was cancelled" in place of the page that follows it.
+        return g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+               g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    }
     show_page(web_view, state, address, *failure, error->message);
     return TRUE;
 }
