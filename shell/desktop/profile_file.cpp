@@ -1,5 +1,7 @@
 #include "shell/desktop/profile_file.hpp"
 
+#include "base/file_descriptor.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,26 +19,16 @@ base::Error failure(const std::filesystem::path& path, const std::string& why)
     return base::make_error("\"" + path.string() + "\": " + why);
 }
 
-// Closes the file however the reading ends.
-struct Handle {
-    int fd;
-    ~Handle()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-};
-
 } // namespace
 
 base::Result<std::string> read_profile_file(const std::filesystem::path& path, std::size_t limit)
 {
     // O_NONBLOCK: opening a FIFO for reading would wait for a writer; the type is checked at once after.
-    Handle file{open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
-    if (file.fd < 0)
+    base::FileDescriptor file{open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    if (file.get() < 0)
         return failure(path, errno == ELOOP ? "a symbolic link, not followed" : std::strerror(errno));
     struct stat status {};
-    if (fstat(file.fd, &status) != 0)
+    if (fstat(file.get(), &status) != 0)
         return failure(path, std::strerror(errno));
     if (!S_ISREG(status.st_mode))
         return failure(path, "not a regular file");
@@ -48,7 +40,7 @@ base::Result<std::string> read_profile_file(const std::filesystem::path& path, s
     text.resize(static_cast<std::size_t>(status.st_size) + 1);
     std::size_t got = 0;
     while (got < text.size()) {
-        ssize_t read_now = read(file.fd, text.data() + got, text.size() - got);
+        ssize_t read_now = read(file.get(), text.data() + got, text.size() - got);
         if (read_now < 0 && errno == EINTR)
             continue;
         if (read_now < 0)

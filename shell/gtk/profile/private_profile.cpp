@@ -3,6 +3,8 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 
+#include "base/file_descriptor.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,15 +24,6 @@ base::Error failure(const std::string& what, const std::string& path, const std:
     return base::make_error(what + " \"" + path + "\": " + why);
 }
 
-struct Handle {
-    int fd;
-    ~Handle()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-};
-
 } // namespace
 
 base::Result<void> make_profile_private(const std::string& folder, const std::string& store_name)
@@ -39,26 +32,26 @@ base::Result<void> make_profile_private(const std::string& folder, const std::st
         return failure("cannot make the profile folder", folder, std::strerror(errno));
     // Through a link to the folder it names: what follows works on that folder, whatever the link
     // names later.
-    Handle handle{open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (handle.fd < 0)
+    base::FileDescriptor handle{open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (handle.get() < 0)
         return failure("cannot open the profile folder", folder, std::strerror(errno));
     struct stat status {};
-    if (fstat(handle.fd, &status) != 0)
+    if (fstat(handle.get(), &status) != 0)
         return failure("cannot open the profile folder", folder, std::strerror(errno));
     if (status.st_uid != geteuid())
         return failure("cannot make private the profile folder", folder, "it belongs to another user");
-    if ((status.st_mode & 07777) != private_folder && fchmod(handle.fd, private_folder) != 0)
+    if ((status.st_mode & 07777) != private_folder && fchmod(handle.get(), private_folder) != 0)
         return failure("cannot make private the profile folder", folder, std::strerror(errno));
 
     // Made with no more than 0600 from its first byte, whatever the umask (which only takes bits away).
     std::string cookie_store = folder + "/" + store_name;
-    Handle store{
-        openat(handle.fd, store_name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, private_file)};
-    if (store.fd < 0)
+    base::FileDescriptor store{openat(handle.get(), store_name.c_str(),
+                                      O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, private_file)};
+    if (store.get() < 0)
         return failure("cannot open the cookie store", cookie_store, std::strerror(errno));
-    if (fstat(store.fd, &status) != 0 || !S_ISREG(status.st_mode))
+    if (fstat(store.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return failure("cannot make private the cookie store", cookie_store, "not a regular file");
-    if ((status.st_mode & 07777) != private_file && fchmod(store.fd, private_file) != 0)
+    if ((status.st_mode & 07777) != private_file && fchmod(store.get(), private_file) != 0)
         return failure("cannot make private the cookie store", cookie_store, std::strerror(errno));
     return {};
 }
