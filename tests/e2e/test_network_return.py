@@ -87,5 +87,7 @@ class NetworkReturnTest(unittest.TestCase):
 if __name__ == "__main__":
     if not os.environ.get(INSIDE):
         os.environ[INSIDE] = "1"
-        os.execvp("unshare", ["unshare", "--user", "--map-root-user", "--net", "--", sys.executable, *sys.argv])
+        os.execvp("unshare", ["unshare", "--user", "--map-root-user", "--net", "--mount", "--",
+                              sys.executable, *sys.argv])
+    harness.private_x11_sockets()
     unittest.main()

@@ -152,4 +152,5 @@ if __name__ == "__main__":
         os.environ[OUTER_NAMESPACES] = namespace_ids()
         os.execvp("unshare", ["unshare", "--user", "--map-root-user", "--net", "--mount", "--",
                               sys.executable, *sys.argv])
+    harness.private_x11_sockets()
     unittest.main()

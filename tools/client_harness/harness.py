@@ -88,6 +88,18 @@ def group_members(group):
     return [(pid, name) for pid, name, _, process_group in live_processes() if process_group == group]
 
 
+def private_x11_sockets():
+    """In a mount namespace of the caller's own, puts an empty folder over /tmp/.X11-unix for the X servers
+    started in it. An X server in a network namespace of its own sees the other displays' lock files but
+    not their abstract sockets, and on its way to a free display number it replaces the socket files of
+    displays in use: a client of another test run on the machine, whose web process reaches its display
+    through that file, could then no longer open it."""
+    folder = pathlib.Path("/tmp/.X11-unix")
+    folder.mkdir(mode=0o1777, exist_ok=True)
+    subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=1777", "tmpfs", str(folder)], check=True,
+                   stdin=subprocess.DEVNULL)
+
+
 class Xvfb:
     """An X server on a display of its own: Xvfb tries display numbers until one is free and tells
     which through -displayfd once it accepts connections. Its keys do not repeat (-r): a key the tests
