@@ -1,6 +1,7 @@
 """What a hostile page tries on the user in the window, and what it gets:
 - a permission asked on a press where the prompt appears ("double-click to start"): the second press
-  answers nothing; the prompt takes an answer once the pointer has moved onto it;
+  answers nothing, and one on the page below leaves the prompt the keys; the prompt takes an answer once
+  the pointer has moved onto it;
 - print() on a timer: two dialogs in a row, then none until the user acts on the page; the window
   closes with a dialog up;
 - a download whose name is too long for a file: it lands under a shortened name, its extension kept;
@@ -92,6 +93,13 @@ class Prompt:
         origin = self.screen.geometry(self.page.window)
         return origin.x + x - 20, origin.y + y
 
+    def below_point(self, image):
+        """A point on the page's "start" area, below where the prompt appears."""
+        middle = image.width // 2
+        bottom = max(y for y in range(0, 240) if not near(image.pixel(middle, y), PAGE_BLUE))
+        origin = self.screen.geometry(self.page.window)
+        return origin.x + middle, origin.y + (bottom + 240) // 2
+
     def point_onto(self):
         """Moves the pointer onto the prompt from the page below it, as a hand does."""
         origin = self.screen.geometry(self.page.window)
@@ -145,6 +153,21 @@ class HostilePageTest(unittest.TestCase):
         prompt.wait_gone()
         page.wait_for("asked", seen)
         self.assertEqual({r["answer"] for r in page.reports("asked", seen)}, {"denied"})
+        self.assertIsNone(kept_answers(profile))
+
+        # The same double click below where the prompt appears: the second press reaches the page (as on
+        # a busy machine, where the prompt comes late), and the keys stay with the prompt.
+        seen = page.mark()
+        self.screen.xdotool("mousemove", "--sync", *map(str, prompt.below_point(image)),
+                            "click", "--repeat", "2", "--delay", "300", "1")
+        prompt.wait_shown()
+        page.records.wait(lambda records: len(page.reports("asking", seen)) == 2, harness.START_TIMEOUT,
+                          "both presses on the page")
+        self.screen.key("Escape")
+        prompt.wait_gone()
+        page.records.wait(lambda records: len(page.reports("asked", seen)) == 2, harness.START_TIMEOUT,
+                          "both answers")
+        self.assertEqual([r["answer"] for r in page.reports("asked", seen)], ["denied", "denied"])
         self.assertIsNone(kept_answers(profile))
 
         # Once the pointer has come onto the prompt, Allow answers at once.

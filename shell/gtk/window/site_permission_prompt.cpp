@@ -85,9 +85,15 @@ struct Prompts {
     std::optional<PromptReadiness> readiness;
     gint64 shown_at = 0; // g_get_monotonic_time(), in microseconds
     guint ready_timer = 0;
+    guint keys_back = 0;             // the idle that gives the keys back to the prompt after a press on the page
     std::vector<GtkWidget*> answers; // Block and Allow
 
-    ~Prompts() { refuse_all(); }
+    ~Prompts()
+    {
+        if (keys_back)
+            g_source_remove(keys_back);
+        refuse_all();
+    }
 
     static void settle(const std::vector<Queue::Settled>& settled)
     {
@@ -185,6 +191,26 @@ struct Prompts {
         // The frame held the keys while the answers could not: Tab now goes from button to button.
         if (widget)
             gtk_widget_set_can_focus(widget, FALSE);
+    }
+
+    // A press on the page while the prompt is not ready yet was most likely made before the prompt could
+    // be seen (the second press of a double click): the page has it, and the engine has moved the keys
+    // to the page with it. They go back to the prompt, which keeps them until it is ready, so Escape
+    // still closes it and a key meant for the page still answers nothing.
+    void page_pressed()
+    {
+        if (!widget || !readiness || keys_back)
+            return;
+        keys_back = g_idle_add(
+            +[](gpointer data) -> gboolean {
+                auto* self = static_cast<Prompts*>(data);
+                self->keys_back = 0;
+                if (self->widget && gtk_widget_has_focus(GTK_WIDGET(self->web_view)))
+                    gtk_widget_grab_focus(self->readiness || self->answers.empty() ? self->widget
+                                                                                   : self->answers.front());
+                return G_SOURCE_REMOVE;
+            },
+            this);
     }
 
     static gboolean on_ready_timer(gpointer data)
@@ -386,6 +412,11 @@ void ask_site_permissions(WebKitWebView* web_view, GtkOverlay* overlay)
     g_signal_connect(web_view, "permission-request", G_CALLBACK(on_permission_request), prompts);
     g_signal_connect(web_view, "query-permission-state", G_CALLBACK(on_query_permission_state), nullptr);
     g_signal_connect(web_view, "load-changed", G_CALLBACK(on_load_changed), prompts);
+    g_signal_connect(web_view, "button-press-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, Prompts* self) -> gboolean {
+                         self->page_pressed();
+                         return FALSE;
+                     }),
+                     prompts);
 }
 
 } // namespace shell::gtk
