@@ -17,8 +17,10 @@ set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/KorvelleCPackProject.cma
 set(CPACK_KORVELLE_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-# And SHA256SUMS beside them.
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/KorvelleChecksums.cmake)
+# Folders staged 0755 and Debian package members 0644, whatever the umask, and SHA256SUMS beside them.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/KorvelleStagedModes.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/KorvelleDebMemberModes.cmake
+    ${CMAKE_CURRENT_LIST_DIR}/KorvelleChecksums.cmake)
 # The Windows zip's name, which the Linux build's tests/package also reads.
 set(KORVELLE_WINDOWS_ZIP_NAME Korvelle-${PROJECT_VERSION}-windows-x64)
 

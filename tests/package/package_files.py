@@ -24,6 +24,8 @@ class Config:
     identifier: str               # the profile folder's name
     icons: pathlib.Path
     e2e_config: pathlib.Path      # the end-to-end harness's description of the same build
+    cpack: pathlib.Path           # cpack, and the build's configuration of it, which made the package
+    cpack_config: pathlib.Path
     windows_exe: str              # the rest are empty without a windows preset build
     windows_zip: str
     windows_zip_folder: str
@@ -35,7 +37,7 @@ class Config:
         if not path:
             raise RuntimeError("KORVELLE_PACKAGE_CONFIG names no configuration file; run the tests through ctest")
         values = json.loads(pathlib.Path(path).read_text(encoding="utf-8"))
-        paths = {"deb", "product_client", "product_module", "icons", "e2e_config"}
+        paths = {"deb", "product_client", "product_module", "icons", "e2e_config", "cpack", "cpack_config"}
         return cls(**{key: pathlib.Path(value) if key in paths else value for key, value in values.items()})
 
     def require_deb(self):

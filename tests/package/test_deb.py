@@ -4,6 +4,7 @@ in place and what is in them, and what lintian says of it."""
 import gettext
 import gzip
 import io
+import os
 import pathlib
 import re
 import shutil
@@ -191,6 +192,19 @@ class ReproducibleTest(unittest.TestCase):
                          "not the last commit's date: make the package again")
         names = [member.name for member in members]
         self.assertEqual(names, sorted(names, key=lambda name: name.rstrip("/").split("/")))
+
+    def test_a_packager_s_strict_umask_makes_the_same_bytes(self):
+        # Under umask 077 the folders cpack stages and the archive members it writes come out 0700 and
+        # 0600 unless the packaging sets their modes; 0700 folders installed would shut users out.
+        deb = CONFIG.require_deb()
+        with tempfile.TemporaryDirectory() as folder:
+            done = subprocess.run([CONFIG.cpack, "--config", CONFIG.cpack_config, "-B", folder],
+                                  stdin=subprocess.DEVNULL, capture_output=True, encoding="utf-8", errors="replace",
+                                  timeout=300, preexec_fn=lambda: os.umask(0o077))
+            self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+            again = pathlib.Path(folder) / deb.name
+            self.assertEqual(package_files.sha256(again), package_files.sha256(deb),
+                             "packed again under umask 077, the package differs (or this one is stale: make it again)")
 
     def test_sha256sums_beside_the_package_lists_it(self):
         deb = CONFIG.require_deb()
