@@ -55,8 +55,14 @@ class Key:
         self.fingerprint = next(line.split(":")[9] for line in listing.splitlines() if line.startswith("fpr:"))
 
     def publish(self, repository, *debs):
-        return run(PUBLISH, "--key", self.fingerprint, "--gnupg-home", self.home, "--url", f"file:{repository}",
-                   repository, *debs)
+        """Publishes as someone whose umask keeps their files to themselves."""
+        command = [PUBLISH, "--key", self.fingerprint, "--gnupg-home", self.home, "--url", f"file:{repository}",
+                   repository, *debs]
+        done = subprocess.run([str(part) for part in command], stdin=subprocess.DEVNULL, capture_output=True,
+                              encoding="utf-8", errors="replace", timeout=300, preexec_fn=lambda: os.umask(0o077))
+        if done.returncode != 0:
+            raise AssertionError(f"publishing failed ({done.returncode}):\n{done.stdout}{done.stderr}")
+        return done
 
     def sign_release(self, suite_folder):
         for output, mode in (("InRelease", "--clearsign"), ("Release.gpg", "--detach-sign")):
@@ -116,6 +122,10 @@ class AptRepositoryTest(unittest.TestCase):
     def test_installs_and_upgrades_keeping_the_profile(self):
         repository = self.work / "repository"
         self.key.publish(repository, self.deb)
+        # Served as it is: anyone may read every file and enter every folder.
+        for path in [repository, *repository.rglob("*")]:
+            with self.subTest(path=path.relative_to(repository)):
+                self.assertEqual(path.stat().st_mode & 0o005, 0o005 if path.is_dir() else 0o004)
         self.assertEqual((repository / "korvelle.sources").read_text(encoding="utf-8"),
                          f"Types: deb\nURIs: file:{repository}\nSuites: stable\nComponents: main\n"
                          "Signed-By: /etc/apt/keyrings/korvelle-archive-keyring.gpg\n")
