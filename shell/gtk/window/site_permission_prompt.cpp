@@ -186,18 +186,19 @@ struct Prompts {
         }
         for (GtkWidget* button : answers)
             gtk_widget_set_sensitive(button, TRUE);
-        if (widget && gtk_widget_has_focus(widget) && !answers.empty())
+        if (widget && gtk_widget_is_focus(widget) && !answers.empty())
             gtk_widget_grab_focus(answers.front());
         // The frame held the keys while the answers could not: Tab now goes from button to button.
         if (widget)
             gtk_widget_set_can_focus(widget, FALSE);
     }
 
-    // A press on the page while the prompt is not ready yet was most likely made before the prompt could
-    // be seen (the second press of a double click): the page has it, and the engine has moved the keys
-    // to the page with it. They go back to the prompt, which keeps them until it is ready, so Escape
-    // still closes it and a key meant for the page still answers nothing.
-    void page_pressed()
+    // The engine moves the keys to the page on a press or a release there. While the prompt is not
+    // ready yet, that press was most likely made before the prompt could be seen (the second press of
+    // a double click), or its release came after the prompt on a busy machine: the page has the press,
+    // and the keys go back to the prompt, which keeps them until it is ready, so Escape still closes it
+    // and a key meant for the page still answers nothing. Tab from the prompt to the page is no press.
+    void page_focused_by_pointer()
     {
         if (!widget || !readiness || keys_back)
             return;
@@ -205,7 +206,7 @@ struct Prompts {
             +[](gpointer data) -> gboolean {
                 auto* self = static_cast<Prompts*>(data);
                 self->keys_back = 0;
-                if (self->widget && gtk_widget_has_focus(GTK_WIDGET(self->web_view)))
+                if (self->widget && gtk_widget_is_focus(GTK_WIDGET(self->web_view)))
                     gtk_widget_grab_focus(self->readiness || self->answers.empty() ? self->widget
                                                                                    : self->answers.front());
                 return G_SOURCE_REMOVE;
@@ -384,6 +385,24 @@ gboolean on_query_permission_state(WebKitWebView* web_view, WebKitPermissionStat
     return TRUE;
 }
 
+// Before the focus moves: the move itself is the default handler's.
+void on_page_grabs_focus(GtkWidget*, Prompts* prompts)
+{
+    GdkEvent* event = gtk_get_current_event();
+    if (!event)
+        return;
+    switch (event->type) {
+    case GDK_BUTTON_PRESS:
+    case GDK_2BUTTON_PRESS:
+    case GDK_3BUTTON_PRESS:
+    case GDK_BUTTON_RELEASE:
+    case GDK_TOUCH_BEGIN:
+    case GDK_TOUCH_END: prompts->page_focused_by_pointer(); break;
+    default: break;
+    }
+    gdk_event_free(event);
+}
+
 // A new document was committed: what the old one asked is refused unanswered.
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, Prompts* prompts)
 {
@@ -412,11 +431,7 @@ void ask_site_permissions(WebKitWebView* web_view, GtkOverlay* overlay)
     g_signal_connect(web_view, "permission-request", G_CALLBACK(on_permission_request), prompts);
     g_signal_connect(web_view, "query-permission-state", G_CALLBACK(on_query_permission_state), nullptr);
     g_signal_connect(web_view, "load-changed", G_CALLBACK(on_load_changed), prompts);
-    g_signal_connect(web_view, "button-press-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, Prompts* self) -> gboolean {
-                         self->page_pressed();
-                         return FALSE;
-                     }),
-                     prompts);
+    g_signal_connect(web_view, "grab-focus", G_CALLBACK(on_page_grabs_focus), prompts);
 }
 
 } // namespace shell::gtk
