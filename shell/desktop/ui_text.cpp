@@ -1,11 +1,25 @@
 #include "shell/desktop/ui_text.hpp"
 
+#include <list>
+
 #if __has_include(<libintl.h>)
 #include <libintl.h>
 #define KORVELLE_HAS_GETTEXT 1
 #endif
 
 namespace shell {
+
+namespace {
+
+// Every catalogue handed over, the one in use last; never emptied, so that no text returned dangles.
+// Handed over once, before the first text is asked for; after that only read.
+std::list<MessageCatalogue>& handed_over()
+{
+    static std::list<MessageCatalogue> catalogues;
+    return catalogues;
+}
+
+} // namespace
 
 #ifdef KORVELLE_HAS_GETTEXT
 namespace {
@@ -33,8 +47,14 @@ void bind_ui_texts(const std::string& domain, const std::string& folder)
 #endif
 }
 
+void use_ui_catalogue(MessageCatalogue catalogue) { handed_over().push_back(std::move(catalogue)); }
+
 const char* ui_text(const char* english)
 {
+    if (!handed_over().empty()) {
+        const char* translation = handed_over().back().find(english);
+        return translation != nullptr ? translation : english;
+    }
 #ifdef KORVELLE_HAS_GETTEXT
     if (!bound_domain().empty())
         return dgettext(bound_domain().c_str(), english);
@@ -44,6 +64,8 @@ const char* ui_text(const char* english)
 
 const char* ui_text_n(const char* one, const char* many, unsigned long count)
 {
+    // A handed-over catalogue answers singular texts only: choosing among plural forms would take the
+    // catalogue's plural expression, and only the Linux find bar counts anything so far. English, then.
 #ifdef KORVELLE_HAS_GETTEXT
     if (!bound_domain().empty())
         return dngettext(bound_domain().c_str(), one, many, count);

@@ -8,6 +8,7 @@
 #include "shell/win32/native_window.hpp"
 #include "shell/win32/process_setup.hpp"
 #include "shell/win32/runtime_missing_dialog.hpp"
+#include "shell/win32/shell_texts.hpp"
 #include "shell/win32/system_error.hpp"
 #include "shell/win32/system_theme.hpp"
 #include "shell/win32/text.hpp"
@@ -68,6 +69,8 @@ Win32Backend::~Win32Backend()
 
 base::Result<void> Win32Backend::start(const ApplicationContext& context)
 {
+    // Before any window or dialog shows a text of the shell's own.
+    translate_shell_texts(user_ui_locale_name());
     if (auto entered = enter_single_threaded_apartment(); !entered)
         return entered;
     in_apartment_ = true;

@@ -548,10 +548,26 @@ class BrowserProcessExit(unittest.TestCase):
         self.assertEqual((after_first["content"], after_first["top_level"]), (True, ["Korvelle"]))
         # A second exit within a minute: the shell's page, whose Reload link opens the dashboard.
         page = s.call("ICoreWebView2::NavigateToString")["html"]
+        self.assertIn('<html lang="en">', page)
         self.assertIn("<title>The dashboard stopped</title>", page)
         self.assertRegex(page, f'<a id="reload"[^>]* href="{re.escape(DASHBOARD)}/">Reload</a>')
         self.assertEqual((after_second["content"], after_second["main_window"]), (True, True))
         self.assertEqual(s.call("runtime: unloaded")["live_objects"], 0)
+
+    def test_the_shell_s_page_speaks_the_display_language(self):
+        s = self.client.run({
+            "steps": [
+                {"do": "process_failed", "kind": "browser_process_exited"},
+                {"do": "await_document"},
+                {"do": "process_failed", "kind": "browser_process_exited"},
+                {"do": "await_document"},
+                {"do": "close_window"},
+            ]}, LC_ALL="de_DE.UTF-8")
+        self.assertEqual((s.status, s.stderr), (0, ""))
+        page = s.call("ICoreWebView2::NavigateToString")["html"]
+        self.assertIn('<html lang="de">', page)
+        self.assertIn("<title>Das Dashboard funktioniert nicht mehr</title>", page)
+        self.assertRegex(page, f'<a id="reload"[^>]* href="{re.escape(DASHBOARD)}/">Neu laden</a>')
 
     def test_a_window_closed_while_the_web_view_is_made_again(self):
         # The second controller comes after the user closed the window: the binding closes it.

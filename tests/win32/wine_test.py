@@ -3,7 +3,7 @@
 
 Without the WebView2 runtime (or without its loader beside the executable) Korvelle.exe shows the
 "Error" task dialog once, with the download link, and ends with status 101 and the setup-hook report
-once OK is pressed. The window-test build, whose
+once OK is pressed; in French where that is the display language. The window-test build, whose
 backend takes the runtime as present, opens the "Korvelle" window: 1280 x 860 client pixels at 100 %,
 1920 x 1290 at 150 %, centred with its frame on the work area, no smaller than 1024 x 700 logical
 pixels, with the default window icon as its small icon and no big one; closing it ends the process
@@ -34,6 +34,15 @@ DIALOG_TEXT = (
     f'Make sure it is installed or download it from <A href="{RUNTIME_PAGE}">{RUNTIME_PAGE}</A>\n'
     "\n"
     "You may have it installed on another user account, but it is not available for this one.\n"
+)
+# The same dialog where Windows' display language is French: the same link.
+FRENCH_DIALOG_TEXT = (
+    "Impossible de trouver le WebView2 Runtime.\n"
+    "\n"
+    f'Vérifiez qu’il est installé ou téléchargez-le depuis <A href="{RUNTIME_PAGE}">{RUNTIME_PAGE}</A>\n'
+    "\n"
+    "Il est peut-être installé sur un autre compte d’utilisateur, mais il n’est pas disponible "
+    "pour celui-ci.\n"
 )
 SETUP_REPORT = (
     "Failed to setup app: error encountered during setup hook: "
@@ -79,8 +88,11 @@ class XServer:
 class Wine:
     def __init__(self, prefix, display):
         self.prefix = pathlib.Path(prefix).absolute()
-        self.env = {key: value for key, value in os.environ.items() if not key.startswith("WEBVIEW2_")}
+        # Windows' display language comes from the locale variables: English unless a case names another.
+        self.env = {key: value for key, value in os.environ.items()
+                    if not key.startswith(("WEBVIEW2_", "LC_")) and key != "LANGUAGE"}
         self.env.update({
+            "LANG": "C.UTF-8",
             "WINEPREFIX": str(self.prefix),
             "WINEDEBUG": "-all",
             "WINEDLLOVERRIDES": "mscoree,mshtml=",
@@ -200,24 +212,24 @@ class UnderWine(unittest.TestCase):
 
     # ---- without the runtime ------------------------------------------------------------------
 
-    def check_runtime_missing(self, program=None, **extra_env):
+    def check_runtime_missing(self, program=None, title="Error", text=DIALOG_TEXT, **extra_env):
         process = self.start(program or ARGS.windows_build / "src/Korvelle.exe", **extra_env)
 
         def titles_once_the_dialog_shows():
             titles = self.titles()
-            return titles if "Error" in titles else None
+            return titles if title in titles else None
 
-        titles = wait_for('the "Error" dialog', titles_once_the_dialog_shows)
-        self.assertEqual(titles.count("Error"), 1)
+        titles = wait_for(f'the "{title}" dialog', titles_once_the_dialog_shows)
+        self.assertEqual(titles.count(title), 1)
         self.assertNotIn("Korvelle", titles)
 
-        status, controls = self.wine.probe("controls", "Error")
+        status, controls = self.wine.probe("controls", title)
         self.assertEqual(status, 0)
         texts = [(control["class"], control["text"]) for control in controls if control["visible"]]
-        self.assertIn(("SysLink", DIALOG_TEXT), texts)
+        self.assertIn(("SysLink", text), texts)
         self.assertEqual([text for kind, text in texts if kind == "Button"], ["OK"])
 
-        window = subprocess.run(["xdotool", "search", "--name", "^Error$"], env=self.wine.env,
+        window = subprocess.run(["xdotool", "search", "--name", f"^{title}$"], env=self.wine.env,
                                 capture_output=True, text=True).stdout.split()
         self.assertEqual(len(window), 1)
         subprocess.run(["xdotool", "windowfocus", "--sync", window[0]], env=self.wine.env, check=True,
@@ -231,6 +243,9 @@ class UnderWine(unittest.TestCase):
 
     def test_runtime_missing_shows_the_dialog_once_and_fails_the_setup(self):
         self.check_runtime_missing()
+
+    def test_the_dialog_speaks_the_display_language(self):
+        self.check_runtime_missing(title="Erreur", text=FRENCH_DIALOG_TEXT, LC_ALL="fr_FR.UTF-8")
 
     def test_an_empty_browser_folder_is_no_runtime(self):
         empty = self.wine.prefix / "drive_c" / "korvelle-empty-runtime"

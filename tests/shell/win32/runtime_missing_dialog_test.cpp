@@ -1,11 +1,32 @@
 #include "shell/win32/portable/runtime_missing_dialog.hpp"
 
+#include "shell/desktop/message_catalogue.hpp"
+#include "shell/desktop/ui_text.hpp"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
+#ifdef KORVELLE_TEST_LOCALE_DIR
+void speak(const char* language)
+{
+    std::ifstream file(std::string(KORVELLE_TEST_LOCALE_DIR) + "/" + language + "/LC_MESSAGES/korvelle.mo",
+                       std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    auto catalogue = shell::MessageCatalogue::parse(bytes);
+    ASSERT_TRUE(catalogue) << language << ": " << catalogue.error().text;
+    shell::use_ui_catalogue(std::move(*catalogue));
+}
+#endif
+
 TEST(RuntimeMissingDialog, SaysWhatIsMissingAndLinksTheDownloadPage)
 {
+    // No catalogue, or an empty one: English, as it always read.
+    shell::use_ui_catalogue(shell::MessageCatalogue{});
     const shell::RuntimeMissingDialog dialog = shell::runtime_missing_dialog();
     EXPECT_EQ(dialog.title, "Error");
     EXPECT_EQ(dialog.content,
@@ -18,5 +39,33 @@ TEST(RuntimeMissingDialog, SaysWhatIsMissingAndLinksTheDownloadPage)
               "You may have it installed on another user account, but it is not available for this one.\n");
     EXPECT_EQ(shell::web_view_runtime_missing_error, "Could not find the webview runtime, make sure it is installed");
 }
+
+#ifdef KORVELLE_TEST_LOCALE_DIR
+// Where the build makes the catalogues.
+TEST(RuntimeMissingDialog, TranslatedAroundTheSameLink)
+{
+    const std::string link = "<A href=\"https://developer.microsoft.com/en-us/microsoft-edge/webview2/\">"
+                             "https://developer.microsoft.com/en-us/microsoft-edge/webview2/</A>";
+    speak("fr");
+    shell::RuntimeMissingDialog dialog = shell::runtime_missing_dialog();
+    EXPECT_EQ(dialog.title, "Erreur");
+    EXPECT_EQ(dialog.content, "Impossible de trouver le WebView2 Runtime.\n"
+                              "\n"
+                              "Vérifiez qu’il est installé ou téléchargez-le depuis " +
+                                  link +
+                                  "\n"
+                                  "\n"
+                                  "Il est peut-être installé sur un autre compte d’utilisateur, mais il n’est pas "
+                                  "disponible pour celui-ci.\n");
+    // The link in the middle of a sentence, as Japanese puts it.
+    speak("ja");
+    dialog = shell::runtime_missing_dialog();
+    EXPECT_EQ(dialog.title, "エラー");
+    EXPECT_NE(
+        dialog.content.find("インストールされていることを確認するか、" + link + " からダウンロードしてください\n"),
+        std::string::npos);
+    shell::use_ui_catalogue(shell::MessageCatalogue{});
+}
+#endif
 
 } // namespace
