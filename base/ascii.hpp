@@ -1,5 +1,5 @@
-// ASCII letters and their case, for any character type: only A-Z and a-z are letters and fold; every
-// other code unit, non-ASCII ones included, stays as it is and matches only itself.
+// ASCII letters, digits and case, for any character type: only A-Z and a-z are letters and fold, only
+// 0-9 are digits; every other code unit, non-ASCII ones included, stays as it is and matches only itself.
 #pragma once
 
 #include <string>
@@ -14,9 +14,21 @@ constexpr bool is_ascii_alpha(Char c)
 }
 
 template <class Char>
+constexpr bool is_ascii_digit(Char c)
+{
+    return c >= Char('0') && c <= Char('9');
+}
+
+template <class Char>
 constexpr Char ascii_lower(Char c)
 {
     return c >= Char('A') && c <= Char('Z') ? static_cast<Char>(c + (Char('a') - Char('A'))) : c;
+}
+
+template <class Char>
+constexpr Char ascii_upper(Char c)
+{
+    return c >= Char('a') && c <= Char('z') ? static_cast<Char>(c - (Char('a') - Char('A'))) : c;
 }
 
 namespace ascii_detail {
@@ -57,6 +69,14 @@ inline std::string ascii_lowercase(std::string_view text)
     std::string out(text);
     for (char& c : out)
         c = ascii_lower(c);
+    return out;
+}
+
+inline std::string ascii_uppercase(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = ascii_upper(c);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/desktop/catalogue_language.hpp"
 
 #include "base/ascii.hpp"
+#include "shell/desktop/web_view_language.hpp"
 
 #include <algorithm>
 
@@ -27,23 +28,18 @@ bool letters(std::string_view text)
 
 bool digits(std::string_view text)
 {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string uppercase(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    return out;
+    return std::all_of(text.begin(), text.end(), [](char c) { return base::is_ascii_digit(c); });
 }
 
 } // namespace
 
 std::vector<std::string> catalogue_languages(std::string_view windows_locale_name)
 {
-    // A sort order follows the name after an underscore: "de-DE_phoneb".
-    const auto parts = subtags(windows_locale_name.substr(0, windows_locale_name.find('_')));
+    // Without the sort order that may follow: "de-DE_phoneb".
+    const auto tag = windows_locale_language(windows_locale_name);
+    if (!tag)
+        return {};
+    const auto parts = subtags(*tag);
     if (parts[0].size() < 2 || parts[0].size() > 3 || !letters(parts[0]))
         return {};
     const std::string language = base::ascii_lowercase(parts[0]);
@@ -54,10 +50,11 @@ std::vector<std::string> catalogue_languages(std::string_view windows_locale_nam
     if (i < parts.size() && parts[i].size() == 4 && letters(parts[i]))
         script = base::ascii_lowercase(parts[i++]);
     if (i < parts.size() && ((parts[i].size() == 2 && letters(parts[i])) || (parts[i].size() == 3 && digits(parts[i]))))
-        region = uppercase(parts[i++]);
+        region = base::ascii_uppercase(parts[i++]);
     for (; i < parts.size(); ++i) {
-        const bool alphanumeric = std::all_of(parts[i].begin(), parts[i].end(),
-                                              [](char c) { return base::is_ascii_alpha(c) || (c >= '0' && c <= '9'); });
+        const bool alphanumeric = std::all_of(parts[i].begin(), parts[i].end(), [](char c) {
+            return base::is_ascii_alpha(c) || base::is_ascii_digit(c);
+        });
         if (parts[i].empty() || !alphanumeric)
             return {};
     }

@@ -1,5 +1,6 @@
 #include "shell/win32/shell_texts.hpp"
 
+#include "base/ascii.hpp"
 #include "shell/desktop/catalogue_language.hpp"
 #include "shell/desktop/message_catalogue.hpp"
 #include "shell/desktop/ui_text.hpp"
@@ -17,9 +18,7 @@ namespace {
 // The bytes of the program's catalogue for `language`, if it carries one.
 std::optional<std::string_view> carried_catalogue(const std::string& language)
 {
-    std::string name = "MO_" + language;
-    for (char& c : name)
-        c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    const std::string name = base::ascii_uppercase("MO_" + language);
     HMODULE program = GetModuleHandleW(nullptr);
     HRSRC found = FindResourceW(program, to_utf16(name).c_str(), RT_RCDATA);
     if (found == nullptr)

@@ -7,9 +7,14 @@ namespace {
 TEST(Ascii, OnlyAsciiLettersFold)
 {
     EXPECT_EQ(base::ascii_lowercase("HTTPS://Ex.COM/Ä-@[`{"), "https://ex.com/Ä-@[`{");
-    // The neighbours of A-Z and bytes past ASCII stay as they are, signed char or not.
-    for (char c : std::string_view("@[`{\x7f\xc3\x84\xff"))
+    EXPECT_EQ(base::ascii_uppercase("mo_pt_br-ä@[`{"), "MO_PT_BR-ä@[`{");
+    // The neighbours of A-Z and a-z and bytes past ASCII stay as they are, signed char or not.
+    for (char c : std::string_view("@[`{\x7f\xc3\x84\xff")) {
         EXPECT_EQ(base::ascii_lower(c), c) << int(c);
+        EXPECT_EQ(base::ascii_upper(c), c) << int(c);
+    }
+    EXPECT_TRUE(base::is_ascii_digit('0') && base::is_ascii_digit(L'9'));
+    EXPECT_FALSE(base::is_ascii_digit('/') || base::is_ascii_digit(':') || base::is_ascii_digit(U'\u0660'));
     EXPECT_EQ(base::ascii_lower(U'\u00C4'), U'\u00C4');
     EXPECT_EQ(base::ascii_lower(L'Q'), L'q');
     EXPECT_TRUE(base::is_ascii_alpha('z') && base::is_ascii_alpha(L'A'));

@@ -46,10 +46,12 @@ class Config:
         return self.deb
 
 
-def run(*command, check=True):
-    """Runs a command; returns its standard output (text), raising on failure with its error output."""
+def run(*command, check=True, umask=None):
+    """Runs a command, under `umask` when one is given; returns its standard output (text), raising on
+    failure with its error output."""
     done = subprocess.run([str(part) for part in command], stdin=subprocess.DEVNULL, capture_output=True,
-                          encoding="utf-8", errors="replace", timeout=300)
+                          encoding="utf-8", errors="replace", timeout=300,
+                          preexec_fn=None if umask is None else lambda: os.umask(umask))
     if check and done.returncode != 0:
         raise AssertionError(f"{' '.join(map(str, command))} failed ({done.returncode}):\n{done.stdout}{done.stderr}")
     return done

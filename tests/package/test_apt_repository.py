@@ -56,13 +56,8 @@ class Key:
 
     def publish(self, repository, *debs):
         """Publishes as someone whose umask keeps their files to themselves."""
-        command = [PUBLISH, "--key", self.fingerprint, "--gnupg-home", self.home, "--url", f"file:{repository}",
-                   repository, *debs]
-        done = subprocess.run([str(part) for part in command], stdin=subprocess.DEVNULL, capture_output=True,
-                              encoding="utf-8", errors="replace", timeout=300, preexec_fn=lambda: os.umask(0o077))
-        if done.returncode != 0:
-            raise AssertionError(f"publishing failed ({done.returncode}):\n{done.stdout}{done.stderr}")
-        return done
+        return run(PUBLISH, "--key", self.fingerprint, "--gnupg-home", self.home, "--url", f"file:{repository}",
+                   repository, *debs, umask=0o077)
 
     def sign_release(self, suite_folder):
         for output, mode in (("InRelease", "--clearsign"), ("Release.gpg", "--detach-sign")):

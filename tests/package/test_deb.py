@@ -4,7 +4,6 @@ in place and what is in them, and what lintian says of it."""
 import gettext
 import gzip
 import io
-import os
 import pathlib
 import re
 import shutil
@@ -198,10 +197,7 @@ class ReproducibleTest(unittest.TestCase):
         # 0600 unless the packaging sets their modes; 0700 folders installed would shut users out.
         deb = CONFIG.require_deb()
         with tempfile.TemporaryDirectory() as folder:
-            done = subprocess.run([CONFIG.cpack, "--config", CONFIG.cpack_config, "-B", folder],
-                                  stdin=subprocess.DEVNULL, capture_output=True, encoding="utf-8", errors="replace",
-                                  timeout=300, preexec_fn=lambda: os.umask(0o077))
-            self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+            run(CONFIG.cpack, "--config", CONFIG.cpack_config, "-B", folder, umask=0o077)
             again = pathlib.Path(folder) / deb.name
             self.assertEqual(package_files.sha256(again), package_files.sha256(deb),
                              "packed again under umask 077, the package differs (or this one is stale: make it again)")
