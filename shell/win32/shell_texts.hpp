@@ -1,5 +1,5 @@
-// The shell's own texts in the user's display language, from the catalogues the program carries among
-// its resources (RCDATA "MO_<LANGUAGE>", e.g. MO_FR, MO_PT_BR: resources/catalogues.rc).
+// The shell's own texts in the user's display language, from the catalogues the program carries in its
+// constant data (carried_catalogues.hpp).
 #pragma once
 
 #include <string_view>

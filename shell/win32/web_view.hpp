@@ -5,10 +5,12 @@
 
 #include "shell/desktop/web_process_recovery.hpp"
 #include "shell/win32/portable/web_view_creation.hpp"
+#include "shell/win32/portable/web_view_recovery.hpp"
 #include "shell/win32/com.hpp"
 #include "shell/win32/file_drop.hpp"
 #include "shell/win32/system_theme.hpp"
 #include "shell/win32/web_view_loader.hpp"
+#include "shell/win32/window_message.hpp"
 
 #include <WebView2.h>
 #include <windows.h>
@@ -23,7 +25,7 @@ class App;
 
 namespace shell::win32 {
 
-class WebView final : public WebViewRuntime {
+class WebView final : public WebViewRecoveryRuntime {
 public:
     // The web view fills the client area of `parent`; its page's commands go to the application's bridge.
     WebView(const WebViewLoader& loader, HWND parent, const App& app, const WindowSettings& settings);
@@ -51,6 +53,16 @@ public:
     base::Result<void> set_visible(bool visible) override;
     base::Result<void> focus() override;
     base::Result<void> take_file_drops() override;
+
+    // What a recovery needs besides (web_view_recovery.cpp).
+    void close_web_view() override;
+    bool window_open() const override { return host_ != nullptr; }
+    bool quitting() const override { return quitting_; }
+    bool has_web_view() const override { return static_cast<bool>(web_view_); }
+    Theme current_colour_scheme() const override;
+    void show_window_message() override;
+    void hide_window_message() override;
+    void report(std::string_view line) override;
 
     // What the main window passes on.
     void parent_resized();
@@ -98,6 +110,10 @@ private:
     // goes, and the web view is made again with the plan it was made with, to show the page again or,
     // when the process exited twice within a minute, the shell's page that says the page stopped.
     void recover();
+    // The window's own message's button: the web view is made again with the plan it was made with.
+    void try_again();
+    // Told by the runtime's event that the browser process exited.
+    void browser_process_exited();
 
     const WebViewLoader& loader_;
     const App& app_;
@@ -108,8 +124,12 @@ private:
 
     // The outcome of the operation started last: the environment, the controller or the page script.
     std::optional<base::Result<void>> completion_;
-    // Handlers of operations may outlive the web view; they act only while it is alive.
+    // Handlers of operations may outlive the web view; they act only while it is alive. close() makes
+    // it anew: what the handlers of the runtime's objects let go would deliver belongs to a web view
+    // that is gone (one the browser process took along, say), and is dropped.
     std::shared_ptr<int> alive_ = std::make_shared<int>();
+    // The thread was told to quit while a step waited.
+    bool quitting_ = false;
 
     ComPtr<ICoreWebView2Environment> environment_;
     ComPtr<ICoreWebView2Controller> controller_;
@@ -118,11 +138,13 @@ private:
     ChildWindowDrops file_drops_;
 
     std::optional<WebViewCreation> plan_;
-    WebProcessRecovery recovery_;
-    bool recovering_ = false;
+    WebViewRecovery recovery_;
+    WindowMessage window_message_;
 };
 
 // Posted to the host window when the runtime's browser process has exited.
 inline constexpr UINT recover_web_view_message = WM_APP + 0x21;
+// The command of the window's own message's button.
+inline constexpr WORD try_again_command = 0x21;
 
 } // namespace shell::win32

@@ -111,7 +111,11 @@ MessageTurn WebView::run_one_message()
     return {MessageTurn::Kind::dispatched};
 }
 
-void WebView::post_quit(int exit_code) { PostQuitMessage(exit_code); }
+void WebView::post_quit(int exit_code)
+{
+    quitting_ = true;
+    PostQuitMessage(exit_code);
+}
 
 base::Result<void> WebView::set_colour_scheme(Theme scheme)
 {

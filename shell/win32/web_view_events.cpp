@@ -29,7 +29,7 @@ HRESULT WebView::on_process_failed(ICoreWebView2ProcessFailedEventArgs* args)
     // browser process takes the whole web view along and nothing would show again: the web view is
     // made anew once the runtime is out of this event.
     if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED && host_ != nullptr)
-        PostMessageW(host_, recover_web_view_message, 0, 0);
+        browser_process_exited();
     return S_OK;
 }
 

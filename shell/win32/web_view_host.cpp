@@ -81,6 +81,8 @@ void WebView::system_colours_changed()
 
 void WebView::close()
 {
+    // What the handlers of the objects let go here would still deliver is dropped.
+    alive_ = std::make_shared<int>();
     file_drops_.release();
     if (controller_)
         controller_->Close();
@@ -106,8 +108,24 @@ LRESULT WebView::on_host_message(UINT message, WPARAM wparam, LPARAM lparam)
             GetClientRect(host_, &bounds);
             controller_->put_Bounds(bounds);
         }
+        window_message_.place();
         return 0;
-    case recover_web_view_message: recover(); return 0;
+    case WM_PAINT:
+        if (!window_message_.shown())
+            break;
+        window_message_.paint();
+        return 0;
+    case WM_COMMAND:
+        // The button's press is handled once it is over.
+        if (LOWORD(wparam) == try_again_command)
+            PostMessageW(host_, recover_web_view_message, 1, 0);
+        return 0;
+    case recover_web_view_message:
+        if (wparam == 1)
+            try_again();
+        else
+            recover();
+        return 0;
     case WM_CLOSE:
         // Posted when the page closed its window.
         DestroyWindow(host_);
@@ -115,6 +133,7 @@ LRESULT WebView::on_host_message(UINT message, WPARAM wparam, LPARAM lparam)
     case WM_DESTROY:
         // The runtime's windows still exist; their drop targets are revoked before they go.
         close();
+        window_message_.hide();
         // An operation still waited for ends here: the runtime need not call back for a window gone.
         if (!completion_)
             completion_ = window_closed();

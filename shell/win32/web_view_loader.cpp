@@ -37,7 +37,9 @@ WebViewLoader WebViewLoader::load()
     if (folder.empty())
         return {};
     const std::wstring path = folder + L"\\WebView2Loader.dll";
-    return WebViewLoader(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+    // By its full path; what it loads in turn comes from its own folder or the system folder.
+    return WebViewLoader(
+        LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32));
 }
 
 WebViewLoader::WebViewLoader(WebViewLoader&& other) noexcept : module_(std::exchange(other.module_, nullptr)) {}

@@ -113,6 +113,10 @@ int Win32Backend::run_loop(std::function<void()> ready)
         // Out of every handler now, windows destroyed meanwhile can go.
         retired_.clear();
     }
+    // Told to quit with windows still open: they go as a window the user closed does, each letting go
+    // of its web view and the runtime's environment before the process ends.
+    windows_.clear();
+    retired_.clear();
     return static_cast<int>(message.wParam);
 }
 

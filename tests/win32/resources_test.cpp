@@ -22,23 +22,13 @@ using test_support::VersionNode;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint16_t rt_icon = 3;
-constexpr std::uint16_t rt_rcdata = 10;
 constexpr std::uint16_t rt_group_icon = 14;
 constexpr std::uint16_t rt_version = 16;
 constexpr std::uint16_t rt_manifest = 24;
 constexpr std::uint16_t en_us = 1033;
-constexpr std::uint16_t neutral = 0;
 
-// The catalogues of the shell's texts, in the order the resource directory holds their names.
+// The catalogues of the shell's texts.
 constexpr std::array<const char*, 6> catalogue_languages = {"de", "es", "fr", "ja", "pt_BR", "zh_CN"};
-
-std::u16string catalogue_resource_name(std::string language)
-{
-    std::u16string name = u"MO_";
-    for (char c : language)
-        name.push_back(static_cast<char16_t>(std::toupper(static_cast<unsigned char>(c))));
-    return name;
-}
 
 // The icon images in the order icons/icon.ico holds them, and so the icon group.
 constexpr std::array<std::uint32_t, 6> icon_sizes = {32, 16, 24, 48, 64, 256};
@@ -91,7 +81,7 @@ TEST(WindowsExecutable, IsA64BitWindowedProgramThatNeedsNoToolchainRuntime)
     }
 }
 
-TEST(WindowsExecutable, HoldsTheIconVersionManifestAndTextCataloguesAndNothingElse)
+TEST(WindowsExecutable, HoldsTheIconVersionAndManifestInUsEnglishAndNothingElse)
 {
     struct Key {
         ResourceId type;
@@ -105,25 +95,22 @@ TEST(WindowsExecutable, HoldsTheIconVersionManifestAndTextCataloguesAndNothingEl
     std::vector<Key> expected;
     for (std::uint16_t image = 1; image <= icon_sizes.size(); ++image)
         expected.push_back({rt_icon, image, en_us});
-    for (const char* language : catalogue_languages)
-        expected.push_back({rt_rcdata, catalogue_resource_name(language), neutral});
     expected.push_back({rt_group_icon, std::uint16_t{32512}, en_us});
     expected.push_back({rt_version, std::uint16_t{1}, en_us});
     expected.push_back({rt_manifest, std::uint16_t{1}, en_us});
     EXPECT_TRUE(found == expected) << "the executable holds " << found.size() << " resources";
 }
 
-TEST(WindowsExecutable, CarriesTheCataloguesTheLinuxBuildCompiles)
+TEST(WindowsExecutable, CarriesTheCataloguesTheLinuxBuildCompilesInItsData)
 {
-    // The same msgfmt compiles the same .po files for both builds.
+    // The same msgfmt compiles the same .po files for both builds; the program holds each whole.
+    const Bytes program = test_support::read_file(KORVELLE_WINDOWS_EXE);
     for (const char* language : catalogue_languages) {
-        const auto name = catalogue_resource_name(language);
-        auto carried = std::find_if(korvelle_exe().resources.begin(), korvelle_exe().resources.end(),
-                                    [&name](const Resource& entry) { return entry.name == ResourceId{name}; });
-        ASSERT_NE(carried, korvelle_exe().resources.end()) << language;
         const Bytes compiled =
             test_support::read_file(std::string(KORVELLE_LOCALE_DIR) + "/" + language + "/LC_MESSAGES/korvelle.mo");
-        EXPECT_TRUE(carried->data == compiled) << language;
+        ASSERT_FALSE(compiled.empty()) << language;
+        EXPECT_NE(std::search(program.begin(), program.end(), compiled.begin(), compiled.end()), program.end())
+            << language;
     }
 }
 

@@ -582,6 +582,90 @@ class BrowserProcessExit(unittest.TestCase):
         self.assertEqual(s.call("runtime: unloaded")["live_objects"], 0)
 
 
+    def check_answered(self, s):
+        """The session ended as the user closed a window that showed something all along."""
+        self.assertEqual(s.status, 0)
+        self.assertEqual(s.call("runtime: unloaded")["live_objects"], 0)
+
+    def test_an_exit_while_the_web_view_is_made_again_restarts_the_making(self):
+        # The second exit comes while the new web view's page script is being added; the runtime then
+        # never answers that call, or answers it with an error. Both exits within a minute: the
+        # restarted making shows the shell's page.
+        for pending in ({"exit": True}, {"exit": True, "fail": "0x8007139F"}):
+            with self.subTest(pending=pending):
+                s = self.client.run({
+                    "page_script": ["ok", pending, "ok"],
+                    "steps": [
+                        {"do": "process_failed", "kind": "browser_process_exited"},
+                        {"do": "await_document"},
+                        {"do": "windows"},
+                        {"do": "close_window"},
+                    ]})
+                self.check_answered(s)
+                self.assertEqual(s.stderr, "")
+                self.assertEqual(len(s.calls("CreateCoreWebView2EnvironmentWithOptions")), 3)
+                self.assertEqual(len(s.calls("runtime: process failed")), 2)
+                self.assertIn("<title>The dashboard stopped</title>", s.call("ICoreWebView2::NavigateToString")["html"])
+                self.assertEqual(len(s.calls("ICoreWebView2::Navigate")), 1)
+                self.assertEqual(s.call("runtime: windows")["content"], True)
+
+    def test_a_failed_making_without_a_web_view_draws_a_message_that_tries_again(self):
+        for failing in ({"environment": ["ok", {"fail": "0x80070005"}, "ok"]},
+                        {"controller": ["ok", {"fail": "0x8007000E"}, "ok"]}):
+            with self.subTest(failing=failing):
+                s = self.client.run({
+                    **failing,
+                    "steps": [
+                        {"do": "process_failed", "kind": "browser_process_exited"},
+                        {"do": "pause", "ms": 1000},
+                        {"do": "windows"},
+                        {"do": "press_button"},
+                        {"do": "await_document"},
+                        {"do": "windows"},
+                        {"do": "close_window"},
+                    ]}, LC_ALL="de_DE.UTF-8")
+                self.check_answered(s)
+                code = next(iter(failing.values()))[1]["fail"]
+                self.assertRegex(s.stderr, "^the web view could not be made again: " + re.escape(
+                    SETUP_FAILED.split(": ", 2)[2]) + r"the [^\r\n]+ \(" + code + r"\)\r\n$")
+                message, again = s.calls("runtime: windows")
+                self.assertEqual((message["content"], message["main_window"]), (False, True))
+                self.assertIn("wurde beendet", message["drawn"][0])
+                self.assertEqual(message["drawn"][1:], ["Button: Erneut versuchen"])
+                self.assertTrue(s.call("runtime: pressing the button")["found"])
+                # Tried again: the dashboard, and the message gone.
+                self.assertEqual([e["uri"] for e in s.calls("ICoreWebView2::Navigate")], [DASHBOARD + "/"] * 2)
+                self.assertEqual((again["content"], again["drawn"]), (True, []))
+
+    def test_a_failed_making_with_a_web_view_shows_the_shell_s_page(self):
+        s = self.client.run({
+            "page_script": ["ok", {"fail": "0x80004005"}],
+            "steps": [
+                {"do": "process_failed", "kind": "browser_process_exited"},
+                {"do": "await_document"},
+                {"do": "windows"},
+                {"do": "close_window"},
+            ]})
+        self.check_answered(s)
+        self.assertRegex(s.stderr, r"^the web view could not be made again: .*the page script: [^\r\n]+ \(0x80004005\)\r\n$")
+        self.assertIn("<title>The dashboard stopped</title>", s.call("ICoreWebView2::NavigateToString")["html"])
+        self.assertEqual(s.calls("ICoreWebView2Controller::put_IsVisible")[-1]["value"], True)
+        self.assertEqual(s.call("runtime: windows")["content"], True)
+
+    def test_the_web_view_made_again_takes_the_system_s_colours_as_they_are_now(self):
+        s = self.client.run({
+            "steps": [
+                {"do": "theme", "dark": True},
+                {"do": "process_failed", "kind": "browser_process_exited"},
+                {"do": "await_document"},
+                {"do": "theme", "dark": False},
+                {"do": "close_window"},
+            ]})
+        self.check_answered(s)
+        schemes = [e["value"] for e in s.calls("ICoreWebView2Profile::put_PreferredColorScheme")]
+        self.assertEqual(schemes, ["light", "dark", "dark", "light"])
+
+
 class Environments(unittest.TestCase):
     """Short sessions: what the environment's variables do, an older runtime, failures."""
 
@@ -639,6 +723,28 @@ class Environments(unittest.TestCase):
         # The start fails at once; the process ends before the runtime's late answer would come.
         session = self.check_failure({"controller": "late"}, "the web view's controller: the window was closed")
         self.assertEqual(session.calls("runtime: controller created"), [])
+
+    def test_a_quit_with_the_window_open_lets_the_runtime_go(self):
+        session = self.client.run({"steps": [{"do": "quit"}]})
+        self.assertEqual((session.status, session.stderr), (0, ""))
+        self.assertEqual(session.call("ICoreWebView2Controller::Close")["again"], False)
+        self.assertEqual(session.call("runtime: unloaded")["live_objects"], 0)
+
+    def test_a_library_of_a_system_name_beside_the_program_is_not_loaded(self):
+        # A system library that Wine does not build in, in the system folder and planted beside the
+        # program: a load by its name alone finds the system's.
+        planted = ARGS.windows_build / "tests/win32/korvelle-planted.dll"
+        system = self.client.wine.prefix / "drive_c" / "windows" / "system32" / "cryptbase.dll"
+        beside = self.client.folder / "cryptbase.dll"
+        shutil.copy2(planted, system)
+        shutil.copy2(planted, beside)
+        try:
+            session = self.client.run({"steps": [{"do": "load_library", "name": "cryptbase.dll"}, {"do": "close_window"}]})
+        finally:
+            beside.unlink()
+            system.unlink()
+        self.assertEqual((session.status, session.stderr), (0, ""))
+        self.assertEqual(session.call("runtime: library loaded")["path"].lower(), r"c:\windows\system32\cryptbase.dll")
 
     def test_slow_completions_are_awaited(self):
         session = self.client.run({"environment": {"delay_ms": 400}, "controller": {"delay_ms": 400},

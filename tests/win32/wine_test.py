@@ -3,7 +3,7 @@
 
 Without the WebView2 runtime (or without its loader beside the executable) Korvelle.exe shows the
 "Error" task dialog once, with the download link, and ends with status 101 and the setup-hook report
-once OK is pressed; in French where that is the display language. The window-test build, whose
+once OK is pressed; in English whatever the display language. The window-test build, whose
 backend takes the runtime as present, opens the "Korvelle" window: 1280 x 860 client pixels at 100 %,
 1920 x 1290 at 150 %, centred with its frame on the work area, no smaller than 1024 x 700 logical
 pixels, with the default window icon as its small icon and no big one; closing it ends the process
@@ -34,15 +34,6 @@ DIALOG_TEXT = (
     f'Make sure it is installed or download it from <A href="{RUNTIME_PAGE}">{RUNTIME_PAGE}</A>\n'
     "\n"
     "You may have it installed on another user account, but it is not available for this one.\n"
-)
-# The same dialog where Windows' display language is French: the same link.
-FRENCH_DIALOG_TEXT = (
-    "Impossible de trouver le WebView2 Runtime.\n"
-    "\n"
-    f'Vérifiez qu’il est installé ou téléchargez-le depuis <A href="{RUNTIME_PAGE}">{RUNTIME_PAGE}</A>\n'
-    "\n"
-    "Il est peut-être installé sur un autre compte d’utilisateur, mais il n’est pas disponible "
-    "pour celui-ci.\n"
 )
 SETUP_REPORT = (
     "Failed to setup app: error encountered during setup hook: "
@@ -244,8 +235,8 @@ class UnderWine(unittest.TestCase):
     def test_runtime_missing_shows_the_dialog_once_and_fails_the_setup(self):
         self.check_runtime_missing()
 
-    def test_the_dialog_speaks_the_display_language(self):
-        self.check_runtime_missing(title="Erreur", text=FRENCH_DIALOG_TEXT, LC_ALL="fr_FR.UTF-8")
+    def test_the_dialog_keeps_its_english_texts_in_another_display_language(self):
+        self.check_runtime_missing(LC_ALL="fr_FR.UTF-8")
 
     def test_an_empty_browser_folder_is_no_runtime(self):
         empty = self.wine.prefix / "drive_c" / "korvelle-empty-runtime"

@@ -19,7 +19,13 @@ namespace {
 base::Result<void> fill_random(std::uint8_t* bytes, std::size_t size)
 {
 #ifdef _WIN32
-    if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, bytes, static_cast<ULONG>(size), BCRYPT_USE_SYSTEM_PREFERRED_RNG)))
+    // Loaded from the system folder when first asked for, rather than imported: an imported library is
+    // looked for beside the program before the program's first line can tell where to look.
+    static const auto generate = reinterpret_cast<decltype(&BCryptGenRandom)>(reinterpret_cast<void*>(
+        GetProcAddress(LoadLibraryExW(L"bcrypt.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32), "BCryptGenRandom")));
+    if (generate == nullptr)
+        return base::make_error("the system's random source is missing");
+    if (!BCRYPT_SUCCESS(generate(nullptr, bytes, static_cast<ULONG>(size), BCRYPT_USE_SYSTEM_PREFERRED_RNG)))
         return base::make_error("the system's random source failed");
 #else
     std::size_t filled = 0;

@@ -1,6 +1,6 @@
 // What a backend shows, and the error the window build fails with, when the web-view runtime a
-// window needs is not installed for this user. The texts are UTF-8, in the language of the shell's
-// texts (ui_text.hpp); a backend converts them.
+// window needs is not installed for this user. The texts are UTF-8 and the same in every language
+// of the user's; a backend converts them.
 #pragma once
 
 #include <string>

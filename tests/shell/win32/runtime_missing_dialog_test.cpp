@@ -41,29 +41,19 @@ TEST(RuntimeMissingDialog, SaysWhatIsMissingAndLinksTheDownloadPage)
 }
 
 #ifdef KORVELLE_TEST_LOCALE_DIR
-// Where the build makes the catalogues.
-TEST(RuntimeMissingDialog, TranslatedAroundTheSameLink)
+// Where the build makes the catalogues: the shell's own texts speak the user's language, the dialog
+// does not.
+TEST(RuntimeMissingDialog, EnglishInEveryLanguage)
 {
-    const std::string link = "<A href=\"https://developer.microsoft.com/en-us/microsoft-edge/webview2/\">"
-                             "https://developer.microsoft.com/en-us/microsoft-edge/webview2/</A>";
-    speak("fr");
-    shell::RuntimeMissingDialog dialog = shell::runtime_missing_dialog();
-    EXPECT_EQ(dialog.title, "Erreur");
-    EXPECT_EQ(dialog.content, "Impossible de trouver le WebView2 Runtime.\n"
-                              "\n"
-                              "Vérifiez qu’il est installé ou téléchargez-le depuis " +
-                                  link +
-                                  "\n"
-                                  "\n"
-                                  "Il est peut-être installé sur un autre compte d’utilisateur, mais il n’est pas "
-                                  "disponible pour celui-ci.\n");
-    // The link in the middle of a sentence, as Japanese puts it.
-    speak("ja");
-    dialog = shell::runtime_missing_dialog();
-    EXPECT_EQ(dialog.title, "エラー");
-    EXPECT_NE(
-        dialog.content.find("インストールされていることを確認するか、" + link + " からダウンロードしてください\n"),
-        std::string::npos);
+    shell::use_ui_catalogue(shell::MessageCatalogue{});
+    const shell::RuntimeMissingDialog english = shell::runtime_missing_dialog();
+    for (const char* language : {"de", "es", "fr", "ja", "pt_BR", "zh_CN"}) {
+        speak(language);
+        ASSERT_NE(shell::ui_language_tag(), "en") << language;
+        const shell::RuntimeMissingDialog dialog = shell::runtime_missing_dialog();
+        EXPECT_EQ(dialog.title, english.title) << language;
+        EXPECT_EQ(dialog.content, english.content) << language;
+    }
     shell::use_ui_catalogue(shell::MessageCatalogue{});
 }
 #endif

@@ -927,13 +927,27 @@ WebView::do_AddScriptToExecuteOnDocumentCreated(
     if (script == nullptr)
         return E_INVALIDARG;
     page_script_ += utf8(script);
+    static std::size_t calls = 0;
+    const Outcome outcome = nth_outcome(scripted::script().page_script, calls++);
+    if (outcome.exit)
+        post([self = Ref<WebView>(this, true)] {
+            if (!self->lifetime_->closed)
+                browser_process_exits(*self);
+        });
     // Adding a script takes the runtime a while; documents created meanwhile go without it.
     post(
         [self = Ref<WebView>(this, true),
-         done = Ref<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(handler, true), id] {
-            // A closed web view completes nothing more.
-            if (self->lifetime_->closed)
+         done = Ref<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(handler, true), id, outcome] {
+            // A closed web view completes nothing more, unless the script has it answer with an error.
+            const bool failed = outcome.kind == Outcome::Kind::fail;
+            if (self->lifetime_->closed && !failed)
                 return;
+            if (failed) {
+                Record("runtime: script not added").number("id", id).text("result", hresult_text(outcome.error));
+                if (done)
+                    done->Invoke(outcome.error, nullptr);
+                return;
+            }
             ++self->scripts_ready_;
             Record("runtime: script added").number("id", id);
             if (done)

@@ -62,6 +62,7 @@ Outcome outcome_of(const base::JsonValue& value)
         outcome.error = hresult_of(fail);
     }
     outcome.delay_ms = static_cast<unsigned>(number_of(value, "delay_ms"));
+    outcome.exit = flag_of(value, "exit");
     return outcome;
 }
 
@@ -101,6 +102,7 @@ Script load()
     }
     loaded.environment = outcomes_of(root.find("environment"));
     loaded.controller = outcomes_of(root.find("controller"));
+    loaded.page_script = outcomes_of(root.find("page_script"));
     if (const base::JsonValue* execute = root.find("execute_script"))
         loaded.execute_script = outcome_of(*execute);
     if (const base::JsonValue* claims = root.find("interfaces"); claims != nullptr && claims->as_object() != nullptr)
@@ -357,8 +359,28 @@ void windows_step()
     WebView* web_view = live_web_view();
     Controller* controller = web_view != nullptr ? web_view->controller() : nullptr;
     const HWND root = main_window();
+    // What the client drew itself in the window that held the web view: its name, then its child
+    // windows other than the runtime's, as "<class>: <text>".
+    std::vector<std::string> drawn;
+    wchar_t host_name[256] = {};
+    if (last_parent() != nullptr && IsWindow(last_parent()) && GetWindowTextW(last_parent(), host_name, 256) > 0)
+        drawn.push_back(utf8(host_name));
+    if (last_parent() != nullptr && IsWindow(last_parent()))
+        EnumChildWindows(
+            last_parent(),
+            [](HWND window, LPARAM list) -> BOOL {
+                wchar_t name[64] = {};
+                wchar_t text[256] = {};
+                GetClassNameW(window, name, 64);
+                GetWindowTextW(window, text, 256);
+                if (wcsncmp(name, L"ScriptedRuntime", 15) != 0 && IsWindowVisible(window))
+                    reinterpret_cast<std::vector<std::string>*>(list)->push_back(utf8(name) + ": " + utf8(text));
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&drawn));
     Record("runtime: windows")
         .json("top_level", json_texts(titles))
+        .json("drawn", json_texts(drawn))
         .flag("host", last_parent() != nullptr && IsWindow(last_parent()) != FALSE)
         .flag("content", controller != nullptr && controller->content() != nullptr && IsWindow(controller->content()))
         .flag("controller_closed", controller == nullptr)
@@ -367,6 +389,21 @@ void windows_step()
 
 // Raises ProcessFailed on the web view; a browser process that exits takes the web view and the
 // environment's other web views along, and is followed by BrowserProcessExited.
+void process_failed_step(WebView& web_view, const base::JsonValue& step);
+
+void press_button_step()
+{
+    HWND button = nullptr;
+    if (last_parent() != nullptr && IsWindow(last_parent()))
+        button = FindWindowExW(last_parent(), nullptr, L"Button", nullptr);
+    wchar_t text[256] = {};
+    if (button != nullptr)
+        GetWindowTextW(button, text, 256);
+    Record("runtime: pressing the button").flag("found", button != nullptr).text("text", text);
+    if (button != nullptr)
+        PostMessageW(button, BM_CLICK, 0, 0);
+}
+
 void process_failed_step(WebView& web_view, const base::JsonValue& step)
 {
     const std::string kind_name = text_of(step, "kind", "browser_process_exited");
@@ -431,7 +468,8 @@ void play_next(std::shared_ptr<Player> player)
     }
     unsigned delay = 0;
     Ref<WebView> web_view(live_web_view(), true);
-    const bool needs_web_view = kind != "windows" && kind != "pause" && kind != "close_window" && kind != "theme";
+    const bool needs_web_view = kind != "windows" && kind != "pause" && kind != "close_window" && kind != "theme" &&
+                                kind != "quit" && kind != "press_button" && kind != "load_library";
     if (needs_web_view && !web_view) {
         Record("runtime: no web view for the step").text("do", kind);
     } else if (kind == "request") {
@@ -477,6 +515,20 @@ void play_next(std::shared_ptr<Player> player)
         windows_step();
     } else if (kind == "pause") {
         delay = static_cast<unsigned>(number_of(step, "ms", 100));
+    } else if (kind == "quit") {
+        Record("runtime: telling the thread to quit");
+        PostQuitMessage(0);
+    } else if (kind == "load_library") {
+        const std::wstring name = utf16(text_of(step, "name"));
+        HMODULE library = LoadLibraryW(name.c_str());
+        wchar_t path[MAX_PATH] = {};
+        if (library != nullptr)
+            GetModuleFileNameW(library, path, MAX_PATH);
+        Record("runtime: library loaded").text("name", name).text("path", library != nullptr ? path : nullptr);
+        if (library != nullptr)
+            FreeLibrary(library);
+    } else if (kind == "press_button") {
+        press_button_step();
     } else if (kind == "close_window") {
         Record("runtime: closing the main window");
         PostMessageW(main_window(), WM_CLOSE, 0, 0);
@@ -488,6 +540,13 @@ void play_next(std::shared_ptr<Player> player)
 }
 
 } // namespace
+
+void browser_process_exits(WebView& web_view)
+{
+    base::JsonObject step;
+    step.emplace("kind", base::JsonValue(std::string("browser_process_exited")));
+    process_failed_step(web_view, base::JsonValue(std::move(step)));
+}
 
 const Script& script()
 {

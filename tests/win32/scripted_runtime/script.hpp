@@ -6,6 +6,9 @@
 //    "environment": <outcome> | [<outcome>...], "controller": <outcome> | [<outcome>...]
 //        (a list: one for each creation in turn, the last one for any later ones),
 //    "execute_script": <outcome>                   how ExecuteScript completes,
+//    "page_script": <outcome> | [<outcome>...]     how AddScriptToExecuteOnDocumentCreated completes, one
+//        for each call in turn as above; {"exit": true} has the browser process exit while the script
+//        is being added, after which the call never completes, or completes with its "fail" code,
 //    "interfaces": {"<family>": <N>...}            the first N versions of a family of interfaces
 //        (ICoreWebView2 for ICoreWebView2_N, ICoreWebView2Settings, ...) that its objects answer
 //        for; every version the header declares for a family left out,
@@ -41,6 +44,11 @@
 //   {"do": "windows"}                             records the windows as they are
 //   {"do": "pause", "ms"}
 //   {"do": "close_window"}                        the user closes the main window
+//   {"do": "quit"}                                the thread is told to quit, the window still open
+//   {"do": "load_library", "name"}                a library is loaded by its name alone, as the process's
+//                                                 search for libraries finds it, and let go again
+//   {"do": "press_button"}                        the user presses the button the client drew in the
+//                                                 window that held the web view last
 #pragma once
 
 #include "base/json/json.hpp"
@@ -62,6 +70,8 @@ struct Outcome {
     Kind kind = Kind::ok;
     HRESULT error = E_FAIL;
     unsigned delay_ms = 0;
+    // The browser process exits while the operation is pending.
+    bool exit = false;
 };
 
 struct Script {
@@ -69,6 +79,7 @@ struct Script {
     std::vector<Outcome> environment;
     std::vector<Outcome> controller;
     Outcome execute_script;
+    std::vector<Outcome> page_script;
     std::map<std::string, std::size_t> interfaces;
     std::string key_pattern;
     base::JsonArray steps;
@@ -85,6 +96,10 @@ std::size_t claimed_version(const char* family, std::size_t latest);
 // Carries out what an outcome does before its completion: for quit, close and never, true (the
 // operation does not complete); for late, the window is closed first and then it completes.
 bool play_outcome(const Outcome& outcome, HWND window);
+
+// The browser process exits while `web_view` lives: ProcessFailed on it, the web views end, then
+// BrowserProcessExited on every environment.
+void browser_process_exits(WebView& web_view);
 
 // Plays the script's steps, once, after the first web view's first document.
 void play_steps();
