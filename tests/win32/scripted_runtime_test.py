@@ -116,6 +116,14 @@ class Session:
         return [entry for entry in self.log if entry["call"] == "runtime: fault" or entry.get("unimplemented")]
 
 
+class RuleBreach(AssertionError):
+    """A session in which the client broke the runtime's rules; `breaches` are the recorded faults."""
+
+    def __init__(self, breaches):
+        super().__init__(f"the client broke the runtime's rules: {breaches}")
+        self.breaches = breaches
+
+
 class Client:
     def __init__(self):
         self.x = wine_test.XServer()
@@ -140,12 +148,13 @@ class Client:
         self.x.stop()
         shutil.rmtree(self.scratch, ignore_errors=True)
 
-    def run(self, script, **extra_env):
+    def run(self, script, program="Korvelle.exe", **extra_env):
+        """Runs `program` of the client's folder (Korvelle.exe unless a test put another there)."""
         script_file = self.scratch / "script.json"
         log_file = self.scratch / "log.jsonl"
         script_file.write_text(json.dumps(script))
         log_file.unlink(missing_ok=True)
-        process = self.wine.start(self.folder / "Korvelle.exe",
+        process = self.wine.start(self.folder / program,
                                   KORVELLE_SCRIPTED_RUNTIME_SCRIPT="Z:" + str(script_file).replace("/", "\\"),
                                   KORVELLE_SCRIPTED_RUNTIME_LOG="Z:" + str(log_file).replace("/", "\\"),
                                   **extra_env)
@@ -157,7 +166,7 @@ class Client:
         session = Session(status, stderr, log)
         # Every session fails on a breach of the runtime's rules, whatever else it checks.
         if session.breaches():
-            raise AssertionError(f"the client broke the runtime's rules: {session.breaches()}")
+            raise RuleBreach(session.breaches())
         return session
 
     def windows_path(self, *parts):
@@ -635,7 +644,7 @@ class BrowserProcessExit(unittest.TestCase):
                 self.assertTrue(s.call("runtime: pressing the button")["found"])
                 # Tried again: the dashboard, and the message gone.
                 self.assertEqual([e["uri"] for e in s.calls("ICoreWebView2::Navigate")], [DASHBOARD + "/"] * 2)
-                self.assertEqual((again["content"], again["drawn"]), (True, []))
+                self.assertEqual((again["content"], again.get("drawn", [])), (True, []))
 
     def test_a_failed_making_with_a_web_view_shows_the_shell_s_page(self):
         s = self.client.run({
@@ -745,6 +754,15 @@ class Environments(unittest.TestCase):
             system.unlink()
         self.assertEqual((session.status, session.stderr), (0, ""))
         self.assertEqual(session.call("runtime: library loaded")["path"].lower(), r"c:\windows\system32\cryptbase.dll")
+
+    def test_a_client_that_breaks_the_rules_fails_its_session(self):
+        # Not the product: a test program that calls the controller from another thread, then once closed.
+        shutil.copy2(ARGS.windows_build / "tests/win32/korvelle-breaching-client.exe", self.client.folder)
+        with self.assertRaises(RuleBreach) as caught:
+            self.client.run({}, program="korvelle-breaching-client.exe")
+        self.assertEqual([(b["breach"], b["method"], b["answer"]) for b in caught.exception.breaches], [
+            ("a call off the runtime's thread", "ICoreWebView2Controller::put_IsVisible", "0x8001010E"),
+            ("a call once closed", "ICoreWebView2Controller::put_IsVisible", "0x8007139F")])
 
     def test_slow_completions_are_awaited(self):
         session = self.client.run({"environment": {"delay_ms": 400}, "controller": {"delay_ms": 400},

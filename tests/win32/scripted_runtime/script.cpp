@@ -378,13 +378,15 @@ void windows_step()
                 return TRUE;
             },
             reinterpret_cast<LPARAM>(&drawn));
-    Record("runtime: windows")
-        .json("top_level", json_texts(titles))
-        .json("drawn", json_texts(drawn))
+    Record record("runtime: windows");
+    record.json("top_level", json_texts(titles))
         .flag("host", last_parent() != nullptr && IsWindow(last_parent()) != FALSE)
         .flag("content", controller != nullptr && controller->content() != nullptr && IsWindow(controller->content()))
         .flag("controller_closed", controller == nullptr)
         .flag("main_window", root != nullptr && IsWindowVisible(root));
+    // Only where the client drew something.
+    if (!drawn.empty())
+        record.json("drawn", json_texts(drawn));
 }
 
 // Raises ProcessFailed on the web view; a browser process that exits takes the web view and the
