@@ -70,6 +70,8 @@ void WebView::parent_focused()
 {
     if (controller_)
         controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+    else if (window_message_.shown())
+        window_message_.focus();
 }
 
 void WebView::system_colours_changed()

@@ -42,9 +42,14 @@ void WindowMessage::show(HWND window, const std::wstring& text, const std::wstri
     if (button_ != nullptr && font_ != nullptr)
         SendMessageW(button_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     place();
+    focus();
+    InvalidateRect(window_, nullptr, TRUE);
+}
+
+void WindowMessage::focus()
+{
     if (button_ != nullptr)
         SetFocus(button_);
-    InvalidateRect(window_, nullptr, TRUE);
 }
 
 void WindowMessage::hide()

@@ -20,6 +20,8 @@ public:
     void hide();
     bool shown() const { return window_ != nullptr; }
 
+    // Gives the button the keyboard focus.
+    void focus();
     // What the window does on WM_PAINT and WM_SIZE while the message is shown.
     void paint();
     void place();
