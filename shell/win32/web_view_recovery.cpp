@@ -11,7 +11,7 @@ namespace shell::win32 {
 base::Result<void> WebView::create(WebViewCreation plan)
 {
     plan_ = std::move(plan);
-    return create_web_view(*this, *plan_);
+    return recovery_.make(*this, *plan_);
 }
 
 void WebView::browser_process_exited()

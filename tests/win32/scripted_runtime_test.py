@@ -722,6 +722,10 @@ class Environments(unittest.TestCase):
     def test_the_controller_failing(self):
         self.check_failure({"controller": {"fail": "0x80004005"}}, r"the web view's controller: [^\r\n]+ \(0x80004005\)")
 
+    def test_the_browser_process_exiting_while_the_web_view_is_made(self):
+        self.check_failure({"page_script": {"exit": True}},
+                           "the page script: the runtime's browser process exited")
+
     def test_a_quit_while_waiting_for_the_environment(self):
         self.check_failure({"environment": "quit"}, r"the runtime's environment: the application quit before it was ready")
 

@@ -19,6 +19,15 @@ WebViewRecovery::ExitAnswer WebViewRecovery::exit_reported()
     return ExitAnswer::start_recovery;
 }
 
+base::Result<void> WebViewRecovery::make(WebViewRecoveryRuntime& runtime, const WebViewCreation& plan)
+{
+    under_way_ = true;
+    exited_again_ = false;
+    auto made = create_web_view(runtime, plan);
+    under_way_ = false;
+    return made;
+}
+
 void WebViewRecovery::recover(WebViewRecoveryRuntime& runtime, const WebViewCreation& plan)
 {
     start_posted_ = false;

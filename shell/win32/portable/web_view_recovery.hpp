@@ -49,6 +49,9 @@ public:
         none,
     };
     ExitAnswer exit_reported();
+    // Makes the web view the first time. An exit while it is made fails the making, as the runtime's
+    // failing to start does.
+    base::Result<void> make(WebViewRecoveryRuntime& runtime, const WebViewCreation& plan);
     // Makes the web view again with `plan` until no exit interrupts the making, then falls back as
     // above should it fail. A window closed or a quit meanwhile ends it without a word.
     void recover(WebViewRecoveryRuntime& runtime, const WebViewCreation& plan);

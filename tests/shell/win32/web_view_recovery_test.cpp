@@ -220,6 +220,22 @@ TEST(WebViewRecovery, AnExitWhileTheWebViewIsMadeAgainRestartsTheMaking)
     }
 }
 
+TEST(WebViewRecovery, AnExitWhileTheWebViewIsMadeTheFirstTimeFailsTheMaking)
+{
+    Clock clock;
+    WebViewRecovery recovery(clock.rule());
+    RecordingRuntime runtime(recovery);
+    runtime.queue = {completes, completes, exits};
+    const auto made = recovery.make(runtime, plan());
+    ASSERT_FALSE(made);
+    EXPECT_EQ(made.error().text, "the web view of the window \"main\" could not be created: the page script: the "
+                                 "browser process exited");
+    EXPECT_EQ(runtime.calls.back(), "exit");
+    // Not one of the exits a recovery counts: the next is answered as a first.
+    EXPECT_FALSE(recovery.under_way());
+    EXPECT_EQ(recovery.exit_reported(), WebViewRecovery::ExitAnswer::start_recovery);
+}
+
 TEST(WebViewRecovery, AnExitAMinuteAfterTheLastLoadsThePageAgain)
 {
     Clock clock;
