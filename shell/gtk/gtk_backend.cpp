@@ -48,6 +48,10 @@ base::Result<void> GtkBackend::start(const ApplicationContext& context)
         return opened;
     translate_shell_texts(std::string(context.package_info.package_name));
     software_rendering_ = renders_in_software(probe_rendering());
+    // Before any web context is made: the engine reads it once, when it makes the first.
+    if (turns_engine_compositing_off(software_rendering_, g_getenv(engine_compositing_off_variable),
+                                     g_getenv("WEBKIT_FORCE_COMPOSITING_MODE")))
+        g_setenv(engine_compositing_off_variable, "1", TRUE);
     if (software_rendering_) {
         // Overlay scrollbars fade in and out by animation, which software rendering pays for in CPU.
         g_object_set(gtk_settings_get_default(), "gtk-overlay-scrolling", FALSE, nullptr);

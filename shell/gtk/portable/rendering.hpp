@@ -35,4 +35,16 @@ bool wayland_direct_rendering(const std::vector<std::string_view>& globals);
 // Whether a render node's kernel driver is a real GPU's.
 bool is_gpu_driver(std::string_view driver_name);
 
+// The engine's switch that runs it without compositing from the start, the way the engine's own
+// browser runs on a machine without a GPU: read when the first web context is made, it spares the UI
+// process the EGL set-up it does before asking for a web process (software EGL takes a good part of a
+// start), and the web processes inherit it. Switching compositing off in each web view's settings alone
+// keeps that set-up.
+inline constexpr const char* engine_compositing_off_variable = "WEBKIT_DISABLE_COMPOSITING_MODE";
+
+// Whether the shell sets that switch: on software rendering only, and never over the user's own choice,
+// that is when either of the engine's compositing switches (WEBKIT_DISABLE_COMPOSITING_MODE,
+// WEBKIT_FORCE_COMPOSITING_MODE) is set already, to whatever value (null when unset).
+bool turns_engine_compositing_off(bool software_rendering, const char* compositing_off, const char* compositing_forced);
+
 } // namespace shell
