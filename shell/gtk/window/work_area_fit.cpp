@@ -18,8 +18,14 @@ struct Fit {
     gulong handler = 0;
 };
 
-// What the window manager's frame adds around the client area; nothing without a window manager.
-FrameExtents frame_of(GdkWindow* window)
+struct Framed {
+    FrameExtents frame;
+    PhysicalPoint outer; // the frame's top left corner
+};
+
+// What the window manager's frame adds around the client area (nothing without a window manager),
+// and where the frame is.
+Framed framed(GdkWindow* window)
 {
     GdkRectangle outer{};
     gdk_window_get_frame_extents(window, &outer);
@@ -32,8 +38,8 @@ FrameExtents frame_of(GdkWindow* window)
                        outer.y + outer.height - (y + height)};
     // A frame that does not surround the window is no frame.
     if (frame.left < 0 || frame.top < 0 || frame.right < 0 || frame.bottom < 0)
-        return {};
-    return frame;
+        return {{}, {x, y}};
+    return {frame, {outer.x, outer.y}};
 }
 
 gboolean on_map(GtkWidget* widget, GdkEvent*, Fit* fit)
@@ -41,7 +47,7 @@ gboolean on_map(GtkWidget* widget, GdkEvent*, Fit* fit)
     // Once: whatever the user or the window manager does later stays theirs.
     g_signal_handler_disconnect(widget, fit->handler);
     auto* window = GTK_WINDOW(widget);
-    FrameExtents frame = frame_of(gtk_widget_get_window(widget));
+    auto [frame, outer] = framed(gtk_widget_get_window(widget));
     PhysicalSize client{};
     gtk_window_get_size(window, &client.width, &client.height);
     auto fitted = fit_in_work_area(client, fit->minimum, frame, fit->work_area);
@@ -62,10 +68,13 @@ gboolean on_map(GtkWidget* widget, GdkEvent*, Fit* fit)
             gtk_window_set_geometry_hints(window, nullptr, &hints, static_cast<GdkWindowHints>(mask));
         }
         gtk_window_resize(window, fitted.client.width, fitted.client.height);
-        if (fit->centred) {
-            auto position = centre_in_work_area(fitted.client, frame, fit->work_area);
+    }
+    // Centred with the frame counted, whoever made the window fit (some window managers shrink a
+    // window that does not fit, and leave it where it was).
+    if (fit->centred) {
+        auto position = centre_in_work_area(fitted.client, frame, fit->work_area);
+        if (position != outer)
             gtk_window_move(window, position.x, position.y);
-        }
     }
     return FALSE;
 }

@@ -1,7 +1,8 @@
 // The window's first size, frame included, on the work area. A window manager's frame is known only
 // once the window is on screen: the window starts fitted without it (native_window.cpp), and when it
 // is first mapped with a frame that makes it run off the work area, it is made smaller by the frame
-// (its minimum with it, where the work area cannot hold the minimum) and centred again.
+// (its minimum with it, where the work area cannot hold the minimum), and a centred window is centred
+// again with its frame.
 #pragma once
 
 #include "shell/desktop/placement.hpp"
