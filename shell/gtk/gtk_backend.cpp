@@ -44,7 +44,14 @@ base::Result<void> GtkBackend::start(const ApplicationContext& context)
     }
     g_set_prgname(std::string(context.package_info.package_name).c_str());
     g_set_application_name(context.package_info.name.c_str());
-    if (auto opened = open_display(); !opened)
+    // GDK reads GDK_GL once, when the display opens; programs started from here keep their own.
+    bool toolkit_gl_off = turns_toolkit_gl_off(probe_machine_rendering(), g_getenv("GDK_GL"));
+    if (toolkit_gl_off)
+        g_setenv("GDK_GL", "disable", TRUE);
+    auto opened = open_display();
+    if (toolkit_gl_off)
+        g_unsetenv("GDK_GL");
+    if (!opened)
         return opened;
     translate_shell_texts(std::string(context.package_info.package_name));
     software_rendering_ = renders_in_software(probe_rendering());

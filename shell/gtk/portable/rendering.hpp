@@ -47,4 +47,11 @@ inline constexpr const char* engine_compositing_off_variable = "WEBKIT_DISABLE_C
 // WEBKIT_FORCE_COMPOSITING_MODE) is set already, to whatever value (null when unset).
 bool turns_engine_compositing_off(bool software_rendering, const char* compositing_off, const char* compositing_forced);
 
+// Whether GTK's own GL goes off (GDK_GL=disable) while the display is opened: opening it, GTK sets up GL
+// to pick its visuals, which in software costs a few hundred milliseconds of a start on a busy machine,
+// and nothing of the shell draws with GL. Only where the machine alone settles software rendering
+// (Mesa is told so, or there is no GPU render node), that is before the display can be asked, and
+// never over a GDK_GL the user set (null when unset).
+bool turns_toolkit_gl_off(const RenderingFacts& machine, const char* gdk_gl);
+
 } // namespace shell
