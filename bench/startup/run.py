@@ -7,6 +7,9 @@ notes the monotonic time just before the launch, waits for the page's "loaded" r
 server, then reads the whole process tree (the program and the web engine's helpers, found by parent
 links and by session) from /proc:
 
+  launch to web process  when the first web process (WebKitWebProcess) started, from the launch (to the
+                     10 ms of the kernel's clock ticks)
+  launch to first request  server-side arrival of the first request for the dashboard's document
   launch to load     server-side arrival of the report, from the launch
   launch to painted  the first time the display shows the page (one pixel of its side bar; xpixel.py)
   launch to nav      the page's own navigation start (performance.timeOrigin), from the launch (wall clock)
@@ -56,6 +59,8 @@ MIB = 1024 * 1024
 WINDOW_SIZE = (1280, 860)
 PAINT_POINT = (100, 700)
 PAINT_COLOUR = 0x0F172A
+# The name the engine's web process runs under, as the kernel keeps it (15 characters).
+WEB_PROCESS = "WebKitWebProces"
 
 
 # ---------------------------------------------------------------- processes
@@ -149,6 +154,8 @@ class Program:
 
 @dataclasses.dataclass
 class Run:
+    web_process: float  # None when no web process was seen at load
+    first_request: float  # None when the server saw no request for the document
     load: float
     painted: float  # None when the page never showed within the time-out
     launch_to_nav: float
@@ -204,11 +211,13 @@ def run_once(program, display, server, folder, settle, timeout):
     environment = staging.run_environment(folder / "profile", display)
     environment.update(program.environment)
     before = len(server.records.reports)
+    requests_before = len(server.records.requests)
 
     watch = xpixel.PixelWatch(display, WINDOW_SIZE, PAINT_POINT, PAINT_COLOUR).start()
     with open(folder / "stdout", "wb") as out, open(folder / "stderr", "wb") as err:
         launched_wall = time.time()
         launched = time.monotonic()
+        launched_boot = time.clock_gettime(time.CLOCK_BOOTTIME)
         process = subprocess.Popen([str(program.executable), *program.arguments], env=environment, cwd=folder,
                                    stdin=subprocess.DEVNULL, stdout=out, stderr=err, start_new_session=True)
     seen = {}
@@ -227,6 +236,10 @@ def run_once(program, display, server, folder, settle, timeout):
         at_load = process_tree(process.pid)
         seen.update(at_load)
         start_by_kind = {}
+        web_starts = [stat.start / CLOCK_TICK - launched_boot for stat in at_load.values()
+                      if stat.name == WEB_PROCESS]
+        document = [request.arrived for request in server.records.requests[requests_before:]
+                    if request.method == "GET" and request.path == "/"]
         if process.pid in at_load:
             for stat in at_load.values():
                 kind = kind_of(stat, process.pid)
@@ -261,7 +274,9 @@ def run_once(program, display, server, folder, settle, timeout):
         watch.close()
         stop_tree(process, seen)
 
-    return Run(load=loaded - launched, painted=painted - launched if painted else None,
+    return Run(web_process=min(web_starts) if web_starts else None,
+               first_request=document[0] - launched if document else None,
+               load=loaded - launched, painted=painted - launched if painted else None,
                launch_to_nav=report.get("timeOrigin", 0) / 1000 - launched_wall,
                nav_to_load=report.get("now", 0) / 1000,
                cpu_to_load=sum(stat.cpu for stat in at_load.values()),
@@ -293,6 +308,8 @@ def load_average():
 
 ROWS = [
     # label, attribute, scale, format, the smallest control median a ratio is printed for (None: never)
+    ("launch to web process (s)", "web_process", 1, "{:.3f}", 0),
+    ("launch to first request (s)", "first_request", 1, "{:.3f}", 0),
     ("launch to load (s)", "load", 1, "{:.3f}", 0),
     ("  launch to nav (s)", "launch_to_nav", 1, "{:.3f}", 0),
     ("  nav to load (s)", "nav_to_load", 1, "{:.3f}", 0),
@@ -305,6 +322,10 @@ ROWS = [
     ("idle CPU, painted (s/s)", "late_idle_cpu", 1, "{:.3f}", 0.02),
     ("processes", "processes", 1, "{:.0f}", None),
 ]
+
+
+def seconds(value):
+    return "-" if value is None else f"{value:.3f} s"
 
 
 def print_table(rows):
@@ -379,7 +400,7 @@ def parse_arguments(argv):
     parser.add_argument("--certificate", type=pathlib.Path, required=True)
     parser.add_argument("--key", type=pathlib.Path, required=True)
     parser.add_argument("--port", type=int, required=True)
-    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--runs", type=int, default=9)
     parser.add_argument("--warmups", type=int, default=1)
     parser.add_argument("--settle", type=float, default=3.0, help="seconds after load to read memory and CPU")
     parser.add_argument("--timeout", type=float, default=120.0)
@@ -448,7 +469,9 @@ def main(argv):
                 else:
                     if round_number >= options.warmups:
                         program_.runs.append(result)
-                    print(f"  {name}: load {result.load:.3f} s, PSS {result.pss / MIB:.1f} MiB, "
+                    print(f"  {name}: web process {seconds(result.web_process)}, first request "
+                          f"{seconds(result.first_request)}, load {seconds(result.load)}, painted "
+                          f"{seconds(result.painted)}, PSS {result.pss / MIB:.1f} MiB, "
                           f"idle CPU {result.idle_cpu:.3f} s/s", file=sys.stderr, flush=True)
                 time.sleep(options.pause)
         print(f"load average {load_average()} at end\n")

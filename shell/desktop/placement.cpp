@@ -27,4 +27,30 @@ PhysicalPoint centre_in_work_area(PhysicalSize client, FrameExtents frame, Physi
     return {x, y};
 }
 
+namespace {
+
+// One dimension: the asked size, or what the work area leaves beside the frame where that is less.
+std::int32_t fitted(std::int32_t asked, std::int32_t frame, std::int32_t work)
+{
+    return std::max(1, std::min(asked, work - frame));
+}
+
+} // namespace
+
+FittedSize fit_in_work_area(PhysicalSize client, std::optional<PhysicalSize> min_client, FrameExtents frame,
+                            PhysicalRect work_area)
+{
+    // Nothing to fit in: the platform told nothing usable.
+    if (work_area.width <= 0 || work_area.height <= 0)
+        return {client, min_client};
+    FittedSize fit{{fitted(client.width, frame.left + frame.right, work_area.width),
+                    fitted(client.height, frame.top + frame.bottom, work_area.height)},
+                   min_client};
+    if (fit.min_client) {
+        fit.min_client->width = std::min(fit.min_client->width, fit.client.width);
+        fit.min_client->height = std::min(fit.min_client->height, fit.client.height);
+    }
+    return fit;
+}
+
 } // namespace shell

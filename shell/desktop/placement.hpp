@@ -48,4 +48,20 @@ PhysicalSize to_physical(LogicalSize size, double scale);
 // The work area is the display's bounds when the platform cannot tell the part the taskbar leaves.
 PhysicalPoint centre_in_work_area(PhysicalSize client, FrameExtents frame, PhysicalRect work_area);
 
+// A window's first client size and its lower limit, fitted to a work area.
+struct FittedSize {
+    PhysicalSize client;
+    std::optional<PhysicalSize> min_client;
+    friend bool operator==(const FittedSize&, const FittedSize&) = default;
+};
+
+// The client size a window starts at so that, frame included, it fits in the work area: the asked size
+// where it fits, and in each dimension where it does not, the work area's size less the frame. That is
+// never below the minimum client size unless the work area cannot hold the minimum either; the limit
+// then comes down to the fitted size, so the whole window stays on the work area (panels and the
+// taskbar free) and the window keeps the size it starts at. A client dimension is never below one pixel;
+// an empty work area (one the platform could not tell) leaves both sizes as they are.
+FittedSize fit_in_work_area(PhysicalSize client, std::optional<PhysicalSize> min_client, FrameExtents frame,
+                            PhysicalRect work_area);
+
 } // namespace shell

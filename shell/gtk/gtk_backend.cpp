@@ -44,10 +44,21 @@ base::Result<void> GtkBackend::start(const ApplicationContext& context)
     }
     g_set_prgname(std::string(context.package_info.package_name).c_str());
     g_set_application_name(context.package_info.name.c_str());
-    if (auto opened = open_display(); !opened)
+    // GDK reads GDK_GL once, when the display opens; programs started from here keep their own.
+    bool toolkit_gl_off = turns_toolkit_gl_off(probe_machine_rendering(), g_getenv("GDK_GL"));
+    if (toolkit_gl_off)
+        g_setenv("GDK_GL", "disable", TRUE);
+    auto opened = open_display();
+    if (toolkit_gl_off)
+        g_unsetenv("GDK_GL");
+    if (!opened)
         return opened;
     translate_shell_texts(std::string(context.package_info.package_name));
     software_rendering_ = renders_in_software(probe_rendering());
+    // Before any web context is made: the engine reads it once, when it makes the first.
+    if (turns_engine_compositing_off(software_rendering_, g_getenv(engine_compositing_off_variable),
+                                     g_getenv("WEBKIT_FORCE_COMPOSITING_MODE")))
+        g_setenv(engine_compositing_off_variable, "1", TRUE);
     if (software_rendering_) {
         // Overlay scrollbars fade in and out by animation, which software rendering pays for in CPU.
         g_object_set(gtk_settings_get_default(), "gtk-overlay-scrolling", FALSE, nullptr);

@@ -188,12 +188,22 @@ base::Result<std::unique_ptr<NativeWindow>> NativeWindow::create(const WindowSet
     // display is resized when the system tells it that display's DPI.
     HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
     const std::optional<std::uint32_t> dpi = monitor_dpi(primary);
-    const PhysicalSize client = to_physical(settings.inner_size, scale_for_dpi(dpi));
+    const double scale = scale_for_dpi(dpi);
     const FrameExtents frame = frame_extents(style, ex_style, dpi.value_or(default_dpi));
+    const PhysicalRect area = work_area(primary);
+    // The first size fits the work area, frame included; where the work area cannot hold even the
+    // minimum, the limit comes down to the size the window starts at.
+    std::optional<PhysicalSize> minimum;
+    if (settings.min_inner_size)
+        minimum = to_physical(*settings.min_inner_size, scale);
+    const FittedSize fitted = fit_in_work_area(to_physical(settings.inner_size, scale), minimum, frame, area);
+    if (fitted.min_client != minimum)
+        window->min_inner_size_ = LogicalSize{fitted.min_client->width / scale, fitted.min_client->height / scale};
+    const PhysicalSize client = fitted.client;
     const PhysicalSize outer = outer_size(client, frame);
     PhysicalPoint position{CW_USEDEFAULT, CW_USEDEFAULT};
     if (settings.centred)
-        position = centre_in_work_area(client, frame, work_area(primary));
+        position = centre_in_work_area(client, frame, area);
 
     const std::wstring title = to_utf16(settings.title);
     HWND hwnd = CreateWindowExW(ex_style, class_name.c_str(), title.c_str(), style, position.x, position.y, outer.width,

@@ -9,9 +9,14 @@
 //   korvelle_e2e_x11 startup-messages      writes "ready", then each startup-notification message sent to
 //                                          the root window (_NET_STARTUP_INFO_BEGIN and _NET_STARTUP_INFO
 //                                          client messages, joined) as a line; runs until it is ended
+//   korvelle_e2e_x11 panel HEIGHT          a panel along the bottom of the screen, HEIGHT pixels high: a dock
+//                                          window that reserves its strip (_NET_WM_STRUT_PARTIAL), as a
+//                                          desktop's taskbar does; writes "ready" once mapped and runs
+//                                          until it is ended
 // WINDOW is an id in decimal or 0x-hexadecimal. The display is $DISPLAY. Exit status 0 on success, 1 on
 // failure (with a line on standard error), 2 on wrong usage.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -209,14 +214,48 @@ int x_error(Display* display, XErrorEvent* error)
 
 } // namespace
 
+int show_panel(Display* display, const char* height_text)
+{
+    char* end = nullptr;
+    long height = std::strtol(height_text, &end, 10);
+    if (end == height_text || *end != '\0' || height <= 0)
+        return fail("the panel's height is not a positive number");
+    int screen = DefaultScreen(display);
+    long width = DisplayWidth(display, screen);
+    long top = DisplayHeight(display, screen) - height;
+    Window panel = XCreateSimpleWindow(display, RootWindow(display, screen), 0, static_cast<int>(top),
+                                       static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 0, 0x333333);
+    Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(display, panel, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&dock), 1);
+    // left, right, top, bottom, then the start and end of each strip along its edge.
+    long strut[12] = {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1};
+    XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(strut), 12);
+    XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_STRUT", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(strut), 4);
+    XSelectInput(display, panel, StructureNotifyMask);
+    XMapWindow(display, panel);
+    for (XEvent event; XNextEvent(display, &event) == 0;) {
+        if (event.type == MapNotify) {
+            std::printf("ready\n");
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     std::string command = argc > 1 ? argv[1] : "";
     Window window = 0;
-    bool windowless = command == "clipboard" || command == "startup-messages";
-    bool usable = (command == "close" && argc == 3) || (command == "capture" && argc == 4) || (windowless && argc == 2);
+    bool windowless = command == "clipboard" || command == "startup-messages" || command == "panel";
+    bool usable = (command == "close" && argc == 3) || (command == "capture" && argc == 4) ||
+                  (command == "panel" && argc == 3) || (command != "panel" && windowless && argc == 2);
     if (!usable || (!windowless && !parse_window(argv[2], window))) {
-        std::fprintf(stderr, "usage: %s close WINDOW | capture WINDOW FILE | clipboard | startup-messages\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s close WINDOW | capture WINDOW FILE | clipboard | startup-messages | panel HEIGHT\n",
+                     argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -226,6 +265,7 @@ int main(int argc, char** argv)
     int status = command == "close"       ? close_window(display, window)
                  : command == "capture"   ? capture_window(display, window, argv[3])
                  : command == "clipboard" ? print_clipboard(display)
+                 : command == "panel"     ? show_panel(display, argv[2])
                                           : print_startup_messages(display);
     XCloseDisplay(display);
     return status;

@@ -7,7 +7,7 @@ once OK is pressed; in English whatever the display language. The window-test bu
 backend takes the runtime as present, opens the "Korvelle" window: 1280 x 860 client pixels at 100 %,
 1920 x 1290 at 150 %, centred with its frame on the work area, no smaller than 1024 x 700 logical
 pixels, with the default window icon as its small icon and no big one; closing it ends the process
-with status 0.
+with status 0. On a small virtual desktop it starts at the work area's size, frame included, centred.
 
 The Wine prefix lives in the build folder; it is booted once and reused.
 """
@@ -288,6 +288,45 @@ class UnderWine(unittest.TestCase):
 
     def test_window_at_150_percent(self):
         self.check_window(144, client=(1920, 1290), minimum=(1536, 1050))
+
+    def on_small_desktop(self, size):
+        """The window-test build and the probe run on a virtual desktop of `size` of their own, for this
+        case only."""
+        name = f"Korvelle{size[0]}x{size[1]}"
+        self.wine.set_registry(r"HKCU\Software\Wine\Explorer\Desktops", name, "REG_SZ", f"{size[0]}x{size[1]}")
+        for program in ("Korvelle-window-test.exe", "korvelle-window-probe.exe"):
+            self.wine.set_registry(rf"HKCU\Software\Wine\AppDefaults\{program}\Explorer", "Desktop", "REG_SZ", name)
+            self.addCleanup(self.wine.run, "wine", "reg", "delete", rf"HKCU\Software\Wine\AppDefaults\{program}", "/f")
+
+    def test_window_fits_a_small_desktop(self):
+        # A laptop's 1366 x 768, and a screen smaller than the minimum: the window starts at the work
+        # area's height, frame included, centred on it; the minimum holds where the work area holds it.
+        for size, client_width, minimum_fits in (((1366, 768), 1280, True), ((1000, 650), None, False)):
+            with self.subTest(desktop=size):
+                self.wine.set_dpi(96)
+                self.on_small_desktop(size)
+                process = self.start(ARGS.windows_build / "tests/win32/Korvelle-window-test.exe")
+                geometry = wait_for('the "Korvelle" window', lambda: self.wine.probe("geometry", "Korvelle")[1])
+
+                work_left, work_top, work_right, work_bottom = geometry["primary_work_area"]
+                self.assertEqual(work_right - work_left, size[0], geometry)
+                self.assertLessEqual(work_bottom - work_top, size[1])
+                left, top, right, bottom = geometry["window"]
+                self.assertEqual((top, bottom), (work_top, work_bottom), geometry)
+                self.assertTrue(work_left <= left and right <= work_right, geometry)
+                self.assertEqual(left, work_left + (work_right - work_left - (right - left)) // 2)
+                width, height = geometry["client_size"]
+                origin_x, origin_y = geometry["client_origin"]
+                self.assertEqual(width, client_width or (work_right - work_left) - (right - left - width))
+                self.assertEqual(height, (work_bottom - work_top) - (bottom - top - height))
+                self.assertTrue(top < origin_y and origin_y + height <= bottom)
+
+                status, shrunk = self.wine.probe("resize", "Korvelle", "200", "200")
+                self.assertEqual(status, 0)
+                self.assertEqual(shrunk["client_size"], [1024, 700] if minimum_fits else [width, height])
+
+                self.assertEqual(self.wine.probe("close", "Korvelle")[0], 0)
+                self.assertEqual(finish(process)[0], 0)
 
 
 def main():

@@ -29,6 +29,7 @@ class Request:
     method: str
     target: str                           # as sent: path and query
     headers: tuple[tuple[str, str], ...]  # (name, value) pairs in the order received
+    arrived: float = 0.0                  # time.monotonic() when its head had been read
 
     @property
     def path(self):
@@ -169,7 +170,8 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         pass
 
     def _record(self):
-        self.server.records._add("_requests", Request(self.command, self.path, tuple(self.headers.items())))
+        self.server.records._add("_requests", Request(self.command, self.path, tuple(self.headers.items()),
+                                                            time.monotonic()))
 
     def _send(self, status, body=b"", content_type=None):
         self.send_response(status)

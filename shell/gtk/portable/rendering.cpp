@@ -30,4 +30,14 @@ bool is_gpu_driver(std::string_view driver_name)
     return !driver_name.empty() && driver_name != "vgem" && driver_name != "vkms";
 }
 
+bool turns_toolkit_gl_off(const RenderingFacts& machine, const char* gdk_gl)
+{
+    return !gdk_gl && (machine.software_forced || !machine.gpu_render_node);
+}
+
+bool turns_engine_compositing_off(bool software_rendering, const char* compositing_off, const char* compositing_forced)
+{
+    return software_rendering && !compositing_off && !compositing_forced;
+}
+
 } // namespace shell

@@ -35,4 +35,23 @@ bool wayland_direct_rendering(const std::vector<std::string_view>& globals);
 // Whether a render node's kernel driver is a real GPU's.
 bool is_gpu_driver(std::string_view driver_name);
 
+// The engine's switch that runs it without compositing from the start, the way the engine's own
+// browser runs on a machine without a GPU: read when the first web context is made, it spares the UI
+// process the EGL set-up it does before asking for a web process (software EGL takes a good part of a
+// start), and the web processes inherit it. Switching compositing off in each web view's settings alone
+// keeps that set-up.
+inline constexpr const char* engine_compositing_off_variable = "WEBKIT_DISABLE_COMPOSITING_MODE";
+
+// Whether the shell sets that switch: on software rendering only, and never over the user's own choice,
+// that is when either of the engine's compositing switches (WEBKIT_DISABLE_COMPOSITING_MODE,
+// WEBKIT_FORCE_COMPOSITING_MODE) is set already, to whatever value (null when unset).
+bool turns_engine_compositing_off(bool software_rendering, const char* compositing_off, const char* compositing_forced);
+
+// Whether GTK's own GL goes off (GDK_GL=disable) while the display is opened: opening it, GTK sets up GL
+// to pick its visuals, which in software costs a few hundred milliseconds of a start on a busy machine,
+// and nothing of the shell draws with GL. Only where the machine alone settles software rendering
+// (Mesa is told so, or there is no GPU render node), that is before the display can be asked, and
+// never over a GDK_GL the user set (null when unset).
+bool turns_toolkit_gl_off(const RenderingFacts& machine, const char* gdk_gl);
+
 } // namespace shell

@@ -38,7 +38,7 @@ std::vector<std::string> wayland_globals(wl_display* display)
 
 } // namespace
 
-RenderingFacts probe_rendering()
+RenderingFacts probe_machine_rendering()
 {
     RenderingFacts facts;
     facts.software_forced = software_rendering_forced(g_getenv("LIBGL_ALWAYS_SOFTWARE"), g_getenv("GALLIUM_DRIVER"));
@@ -54,6 +54,12 @@ RenderingFacts probe_rendering()
             g_free(driver);
         }
     }
+    return facts;
+}
+
+RenderingFacts probe_rendering()
+{
+    RenderingFacts facts = probe_machine_rendering();
     GdkDisplay* display = gdk_display_get_default();
     if (display && GDK_IS_X11_DISPLAY(display)) {
         Display* x = gdk_x11_display_get_xdisplay(display);

@@ -8,4 +8,7 @@ namespace shell::gtk {
 // Every check is cheap: a look at the render nodes and at most one round trip to the display server.
 RenderingFacts probe_rendering();
 
+// What the machine tells without the display: Mesa's switches and the render nodes.
+RenderingFacts probe_machine_rendering();
+
 } // namespace shell::gtk

@@ -23,7 +23,8 @@ namespace {
 struct Shortcuts {
     GtkWindow* window;
     GtkOverlay* overlay;
-    FindBar* find_bar;
+    // Made on the first finding: the first paint does without it.
+    FindBar* find_bar = nullptr;
 };
 
 // The web view the overlay holds now: none once the page has closed it.
@@ -33,7 +34,14 @@ WebKitWebView* current_web_view(const Shortcuts& shortcuts)
     return child && WEBKIT_IS_WEB_VIEW(child) ? WEBKIT_WEB_VIEW(child) : nullptr;
 }
 
-void act(const Shortcuts& shortcuts, BrowserAction action)
+FindBar* find_bar_for(Shortcuts& shortcuts, WebKitWebView* web_view)
+{
+    if (!shortcuts.find_bar)
+        shortcuts.find_bar = add_find_bar(shortcuts.overlay, web_view);
+    return shortcuts.find_bar;
+}
+
+void act(Shortcuts& shortcuts, BrowserAction action)
 {
     WebKitWebView* web_view = current_web_view(shortcuts);
     if (!web_view)
@@ -50,10 +58,13 @@ void act(const Shortcuts& shortcuts, BrowserAction action)
             webkit_web_view_go_forward(web_view);
         break;
     case BrowserAction::print: show_print_dialog(shortcuts.window, web_view); break;
-    case BrowserAction::find: open_find_bar(shortcuts.find_bar); break;
-    case BrowserAction::find_next: find_next(shortcuts.find_bar); break;
-    case BrowserAction::find_previous: find_previous(shortcuts.find_bar); break;
-    case BrowserAction::close_find: close_find_bar(shortcuts.find_bar); break;
+    case BrowserAction::find: open_find_bar(find_bar_for(shortcuts, web_view)); break;
+    case BrowserAction::find_next: find_next(find_bar_for(shortcuts, web_view)); break;
+    case BrowserAction::find_previous: find_previous(find_bar_for(shortcuts, web_view)); break;
+    case BrowserAction::close_find:
+        if (shortcuts.find_bar)
+            close_find_bar(shortcuts.find_bar);
+        break;
     }
 }
 
@@ -103,7 +114,7 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, GtkWindow* window)
     const char* name = gdk_keyval_name(gdk_keyval_to_lower(event->keyval));
     if (!name || reported_by_the_page(name, modifiers))
         return FALSE;
-    auto action = browser_shortcut(name, modifiers, find_bar_is_open(shortcuts->find_bar));
+    auto action = browser_shortcut(name, modifiers, shortcuts->find_bar && find_bar_is_open(shortcuts->find_bar));
     if (!action)
         return FALSE;
     act(*shortcuts, *action);
@@ -130,7 +141,7 @@ void enable_browser_shortcuts(GtkWindow* window, GtkOverlay* overlay, WebKitWebV
     // then act on the new view.
     if (!shortcuts_of(window))
         g_signal_connect_after(window, "key-press-event", G_CALLBACK(on_key_press), window);
-    auto* shortcuts = new Shortcuts{window, overlay, add_find_bar(overlay, web_view)};
+    auto* shortcuts = new Shortcuts{window, overlay};
     attach_state(window, shortcuts_key, shortcuts);
     g_signal_connect_object(web_view, "button-press-event", G_CALLBACK(on_button_press), window, G_CONNECT_DEFAULT);
 

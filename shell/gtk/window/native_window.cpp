@@ -1,6 +1,7 @@
 #include "shell/gtk/window/native_window.hpp"
 
 #include "shell/desktop/placement.hpp"
+#include "shell/gtk/window/work_area_fit.hpp"
 
 #include <gtk/gtk.h>
 
@@ -53,7 +54,22 @@ base::Result<GtkWindow*> create_native_window(const WindowSettings& settings)
     auto* window = GTK_WINDOW(widget);
 
     gtk_window_set_title(window, settings.title.c_str());
-    gtk_window_set_default_size(window, to_int(settings.inner_size.width), to_int(settings.inner_size.height));
+    // The first size fits the primary monitor's work area; the frame is not known before the window
+    // is on screen, where fit_frame_in_work_area looks again.
+    PhysicalSize client{to_int(settings.inner_size.width), to_int(settings.inner_size.height)};
+    std::optional<PhysicalSize> minimum;
+    if (settings.min_inner_size)
+        minimum = PhysicalSize{to_int(settings.min_inner_size->width), to_int(settings.min_inner_size->height)};
+    std::optional<PhysicalSize> maximum;
+    if (settings.max_inner_size)
+        maximum = PhysicalSize{to_int(settings.max_inner_size->width), to_int(settings.max_inner_size->height)};
+    auto work_area = primary_work_area();
+    if (work_area) {
+        auto fitted = fit_in_work_area(client, minimum, FrameExtents{}, *work_area);
+        client = fitted.client;
+        minimum = fitted.min_client;
+    }
+    gtk_window_set_default_size(window, client.width, client.height);
     gtk_window_set_resizable(window, settings.resizable);
     gtk_window_set_decorated(window, settings.decorations);
     gtk_window_set_keep_above(window, settings.always_on_top);
@@ -62,27 +78,26 @@ base::Result<GtkWindow*> create_native_window(const WindowSettings& settings)
     if (settings.min_inner_size || settings.max_inner_size) {
         GdkGeometry hints{};
         int mask = 0;
-        if (settings.min_inner_size) {
-            hints.min_width = to_int(settings.min_inner_size->width);
-            hints.min_height = to_int(settings.min_inner_size->height);
+        if (minimum) {
+            hints.min_width = minimum->width;
+            hints.min_height = minimum->height;
             mask |= GDK_HINT_MIN_SIZE;
         }
-        if (settings.max_inner_size) {
-            hints.max_width = to_int(settings.max_inner_size->width);
-            hints.max_height = to_int(settings.max_inner_size->height);
+        if (maximum) {
+            hints.max_width = maximum->width;
+            hints.max_height = maximum->height;
             mask |= GDK_HINT_MAX_SIZE;
         }
         gtk_window_set_geometry_hints(window, nullptr, &hints, static_cast<GdkWindowHints>(mask));
     }
     if (settings.icon)
         apply_icon(window, *settings.icon);
-    if (settings.centred) {
-        if (auto work_area = primary_work_area()) {
-            PhysicalSize client{to_int(settings.inner_size.width), to_int(settings.inner_size.height)};
-            auto position = centre_in_work_area(client, FrameExtents{}, *work_area);
-            gtk_window_move(window, position.x, position.y);
-        }
+    if (settings.centred && work_area) {
+        auto position = centre_in_work_area(client, FrameExtents{}, *work_area);
+        gtk_window_move(window, position.x, position.y);
     }
+    if (work_area && !settings.fullscreen && !settings.maximized)
+        fit_frame_in_work_area(window, *work_area, minimum, maximum, settings.centred);
     return window;
 }
 

@@ -38,6 +38,55 @@ TEST(Rendering, ReadsMesasSwitchesAndRenderNodeDrivers)
         EXPECT_FALSE(shell::is_gpu_driver(other)) << other;
 }
 
+TEST(Rendering, TheEngineRunsWithoutCompositingOnSoftwareRenderingUnlessTheUserChose)
+{
+    struct Case {
+        bool software;
+        const char* compositing_off;
+        const char* compositing_forced;
+        bool turned_off;
+    };
+    const Case cases[] = {
+        {true, nullptr, nullptr, true},
+        // A GPU: the engine decides as it always did.
+        {false, nullptr, nullptr, false},
+        // The user's own setting, even an empty one or one that says "no", stays as it is.
+        {true, "0", nullptr, false},
+        {true, "", nullptr, false},
+        {true, "1", nullptr, false},
+        {true, nullptr, "1", false},
+        {false, nullptr, "1", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shell::turns_engine_compositing_off(c.software, c.compositing_off, c.compositing_forced),
+                  c.turned_off)
+            << c.software << " " << (c.compositing_off ? c.compositing_off : "(unset)") << " "
+            << (c.compositing_forced ? c.compositing_forced : "(unset)");
+    }
+    EXPECT_STREQ(shell::engine_compositing_off_variable, "WEBKIT_DISABLE_COMPOSITING_MODE");
+}
+
+TEST(Rendering, TheToolkitsGlGoesOffOnlyWhereTheMachineAloneSettlesSoftware)
+{
+    struct Case {
+        shell::RenderingFacts machine;
+        const char* gdk_gl;
+        bool off;
+    };
+    const Case cases[] = {
+        {{.software_forced = false, .gpu_render_node = false}, nullptr, true},
+        {{.software_forced = true, .gpu_render_node = true}, nullptr, true},
+        // A GPU: the display decides later, and the toolkit keeps its GL (the hardware path as it was).
+        {{.software_forced = false, .gpu_render_node = true}, nullptr, false},
+        // The user's own GDK_GL, whatever it says, stays.
+        {{.software_forced = false, .gpu_render_node = false}, "", false},
+        {{.software_forced = false, .gpu_render_node = false}, "always", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shell::turns_toolkit_gl_off(c.machine, c.gdk_gl), c.off)
+            << c.machine.software_forced << c.machine.gpu_render_node << (c.gdk_gl ? c.gdk_gl : "(unset)");
+}
+
 TEST(Rendering, AWaylandCompositorRendersDirectlyWhenItTakesGpuBuffers)
 {
     using Globals = std::vector<std::string_view>;
