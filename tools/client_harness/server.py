@@ -240,15 +240,20 @@ class _Server(http.server.ThreadingHTTPServer):
 
 class HttpsServer:
     """Serves `pages` over https on 127.0.0.1:`port` (0 picks a free port) with the given PEM files,
-    or over plain http when no certificate is given. `headers` adds response headers by path."""
+    or over plain http when no certificate is given. `headers` adds response headers by path. With
+    `client_ca` (a PEM file) the server asks every client for a certificate issued by it, and refuses
+    the handshake without one."""
 
-    def __init__(self, pages, certificate, key, port=0, headers=None):
+    def __init__(self, pages, certificate, key, port=0, headers=None, client_ca=None):
         self.pages = pathlib.Path(pages).resolve()
         self.records = Records()
         tls = None
         if certificate is not None:
             tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
             tls.load_cert_chain(str(certificate), str(key))
+            if client_ca is not None:
+                tls.verify_mode = ssl.CERT_REQUIRED
+                tls.load_verify_locations(str(client_ca))
         try:
             self._server = _Server(("127.0.0.1", port), _Handler)
         except OSError as error:
