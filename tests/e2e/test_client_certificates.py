@@ -37,6 +37,7 @@ class ClientCertificatesTest(unittest.TestCase):
 
     def enter(self, stage, window, text):
         stage.screen.xdotool("windowfocus", "--sync", str(window))
+        time.sleep(1)  # the dialog takes the PIN once it has been up a moment
         stage.screen.xdotool("type", "--delay", "20", text)
         stage.screen.key("Return")
 
@@ -53,7 +54,12 @@ class ClientCertificatesTest(unittest.TestCase):
     def test_the_card_s_certificate_is_picked_unlocked_and_opens_the_dashboard(self):
         with harness.Stage(CONFIG, client_ca=self.authority[0]) as stage:
             client = self.launch(stage)
-            stage.screen.wait_for_window(client, title="Certificate")
+            picker = stage.screen.wait_for_window(client, title="Certificate")
+            # At once, a key takes nothing (it may have been meant for the page); a moment later it does.
+            stage.screen.key("Return")
+            time.sleep(2)
+            self.assertEqual(stage.screen.windows(title="PIN"), [])
+            self.assertEqual(stage.screen.windows(title="Certificate"), [picker])
             stage.screen.key("Return")  # the one certificate, chosen
             first = stage.screen.wait_for_window(client, title="PIN")
             self.enter(stage, first, "111111")
