@@ -2,13 +2,15 @@
 SoftHSM2 card registered with p11-kit for the client's runs alone holds a client certificate from a
 certification authority made for the test, which the server (127.0.0.1, the test build's dashboard)
 requires. The shell's picker offers it, the shell's PIN dialog unlocks the card (a wrong PIN is asked
-again), and the dashboard opens; Cancel gives the page that says a certificate was asked for."""
+again), and the dashboard opens; Cancel gives the page that says a certificate was asked for. A server
+that names the authorities it accepts is offered only the certificates they issued."""
 
 import pathlib
 import tempfile
 import time
 import unittest
 
+import accessibility
 import harness
 import smart_card
 
@@ -24,14 +26,20 @@ class ClientCertificatesTest(unittest.TestCase):
         cls.authority = smart_card.make_authority(folder, "Korvelle Test Staff CA")
         cls.card = smart_card.SmartCard(folder / "card")
         cls.card.add(*smart_card.issue(folder, cls.authority, "Staff Member"), "Staff Member")
+        # A second card: a certificate of another authority first, then one of the staff authority.
+        cls.folder = folder
+        partners = smart_card.make_authority(folder, "Partner Company CA")
+        cls.two_authorities = smart_card.SmartCard(folder / "second card")
+        cls.two_authorities.add(*smart_card.issue(folder, partners, "Partner Person"), "Partner Person")
+        cls.two_authorities.add(*smart_card.issue(folder, cls.authority, "Staff Member Two"), "Staff Member Two")
 
     @classmethod
     def tearDownClass(cls):
         cls._folder.cleanup()
 
-    def launch(self, stage):
+    def launch(self, stage, card=None):
         profile = stage.profile()
-        client = stage.launch(profile, environment=self.card.register(profile))
+        client = stage.launch(profile, environment=(card or self.card).register(profile))
         self.addCleanup(client.stop)
         return client
 
@@ -79,6 +87,14 @@ class ClientCertificatesTest(unittest.TestCase):
             self.assertIn("asked for a certificate", text)
             self.assertEqual(stage.records.requests, [])
 
+    def test_a_server_naming_its_authorities_is_offered_only_their_certificates(self):
+        with harness.Stage(CONFIG, client_ca=self.authority[0], name_client_ca=True, accessibility=True) as stage:
+            client = self.launch(stage, self.two_authorities)
+            stage.screen.wait_for_window(client, title="Certificate")
+            offered = accessibility.wait_for(
+                stage, client, lambda tree: [node["name"] for node in tree.walk() if "Issued by" in node["name"]])
+            self.assertEqual([name.splitlines()[0] for name in offered], ["Staff Member Two"], offered)
+            stage.screen.key("Escape")
 
 if __name__ == "__main__":
     unittest.main()

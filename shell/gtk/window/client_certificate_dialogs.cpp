@@ -4,6 +4,7 @@
 #include "shell/desktop/ui_text.hpp"
 #include "shell/gtk/object_state.hpp"
 #include "shell/gtk/portable/prompt_readiness.hpp"
+#include "shell/gtk/profile/accepted_authorities.hpp"
 #include "shell/gtk/profile/token_certificates.hpp"
 #include "shell/gtk/window/screen_reader.hpp"
 
@@ -228,13 +229,25 @@ gboolean on_authenticate(WebKitWebView* web_view, WebKitAuthenticationRequest* r
         give(web_view, request, host, again);
         return TRUE;
     }
-    // The engine does not pass on the authorities the server names: every certificate that may serve to
-    // log in is offered.
-    auto certificates = certificates_that_fit(token_certificates(), {});
-    if (certificates.empty())
-        refuse(web_view, request, host);
-    else
-        pick(web_view, request, std::move(host), std::move(certificates));
+    // The engine does not pass on the authorities the server names: the shell asks the server itself.
+    g_object_ref(request);
+    g_object_ref(web_view);
+    g_signal_connect(request, "cancelled", G_CALLBACK(+[](WebKitAuthenticationRequest* cancelled) {
+                         g_object_set_data(G_OBJECT(cancelled), "shell-cancelled", GINT_TO_POINTER(1));
+                     }),
+                     nullptr);
+    learn_accepted_authorities(host, webkit_authentication_request_get_port(request),
+                               [web_view, request, host](std::vector<std::string> accepted) {
+                                   auto certificates = certificates_that_fit(token_certificates(), accepted);
+                                   if (g_object_get_data(G_OBJECT(request), "shell-cancelled")) {
+                                       // the page went on without it
+                                   } else if (certificates.empty())
+                                       refuse(web_view, request, host);
+                                   else
+                                       pick(web_view, request, host, std::move(certificates));
+                                   g_object_unref(request);
+                                   g_object_unref(web_view);
+                               });
     return TRUE;
 }
 
