@@ -60,7 +60,7 @@ class ClientCertificatesTest(unittest.TestCase):
             time.sleep(0.1)
 
     def test_the_card_s_certificate_is_picked_unlocked_and_opens_the_dashboard(self):
-        with harness.Stage(CONFIG, client_ca=self.authority[0]) as stage:
+        with harness.Stage(CONFIG, client_ca=self.authority[0], accessibility=True) as stage:
             client = self.launch(stage)
             picker = stage.screen.wait_for_window(client, title="Certificate")
             # At once, a key takes nothing (it may have been meant for the page); a moment later it does.
@@ -73,6 +73,10 @@ class ClientCertificatesTest(unittest.TestCase):
             self.enter(stage, first, "111111")
             # Asked again after the wrong one, in a dialog of its own.
             again = self.wait_for_another_window(stage, client, "PIN", first)
+            # SoftHSM2 says few tries are left once a PIN was wrong.
+            accessibility.wait_for(stage, client, lambda tree: tree.find(
+                name=f"The PIN was not accepted. Enter the PIN of \u201C{smart_card.TOKEN}\u201D. "
+                     "Few tries are left before the card locks."))
             self.enter(stage, again, smart_card.PIN)
             stage.wait_for_report("loaded", client)
             self.assertNotIn(smart_card.PIN.encode(), (client.folder / "stderr").read_bytes())
