@@ -91,6 +91,10 @@ if(KORVELLE_SHELL_BACKEND STREQUAL "gtk")
     set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${KORVELLE_DEB_ARCHITECTURE})
     get_filename_component(CPACK_DEBIAN_FILE_NAME ${KORVELLE_DEB_FILE} NAME)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    # Where the desktop's proxy is set to configure itself (a PAC file), the web engine asks GLib, whose
+    # proxy resolver hands the file to libproxy, which runs it only with a PAC runner: the one Debian has
+    # is in this package. Needed on such networks alone, so recommended, which apt installs by default.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libproxy1-plugin-webkit")
     set(CPACK_DEBIAN_PACKAGE_SECTION web)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
     set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop client for the Korvelle dashboard")

@@ -57,6 +57,12 @@ std::string load_failure_words(LoadFailure failure, std::string_view host)
         // TRANSLATORS: %s is a host name.
         words = ui_text("The server \u201C%s\u201D took too long to answer.");
         break;
+    case LoadFailure::certificate_asked_for:
+        // TRANSLATORS: %s is a host name. The site asked for a certificate of the user's (on a smart card,
+        // say) and none was chosen, or none was there.
+        words = ui_text("The server \u201C%s\u201D asked for a certificate to prove who you are, and none was "
+                        "given. Choose one of your certificates when asked, or insert the card that holds it.");
+        break;
     case LoadFailure::other: break;
     }
     if (!words)
@@ -74,6 +80,7 @@ bool retry_when_network_returns(LoadFailure failure)
     case LoadFailure::timed_out: return true;
     case LoadFailure::refused:
     case LoadFailure::certificate_not_trusted:
+    case LoadFailure::certificate_asked_for:
     case LoadFailure::other: break;
     }
     return false;

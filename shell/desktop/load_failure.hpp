@@ -15,6 +15,7 @@ enum class LoadFailure {
     certificate_not_trusted, // the server's certificate failed verification
     connection_dropped,      // the server closed the connection without an answer
     timed_out,               // the server did not answer in time
+    certificate_asked_for,   // the server asked for the user's certificate and was given none
     other,
 };
 

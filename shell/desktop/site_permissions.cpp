@@ -18,13 +18,14 @@ struct KindText {
     std::string_view name;
 };
 
-constexpr std::array<KindText, 6> kinds_text{{
+constexpr std::array<KindText, 7> kinds_text{{
     {SitePermission::notifications, "notifications"},
     {SitePermission::geolocation, "geolocation"},
     {SitePermission::camera, "camera"},
     {SitePermission::microphone, "microphone"},
     {SitePermission::clipboard, "clipboard"},
     {SitePermission::multiple_downloads, "multiple-downloads"},
+    {SitePermission::external_programs, "external-programs"},
 }};
 
 const KindText& text_of(SitePermission kind)
@@ -67,7 +68,8 @@ enum class Wish {
     microphone,
     camera_and_microphone,
     clipboard,
-    multiple_downloads
+    multiple_downloads,
+    external_programs
 };
 
 std::vector<Wish> wishes_of(std::vector<SitePermission> kinds)
@@ -88,6 +90,7 @@ std::vector<Wish> wishes_of(std::vector<SitePermission> kinds)
             break;
         case SitePermission::clipboard: wishes.push_back(Wish::clipboard); break;
         case SitePermission::multiple_downloads: wishes.push_back(Wish::multiple_downloads); break;
+        case SitePermission::external_programs: wishes.push_back(Wish::external_programs); break;
         }
     }
     return wishes;
@@ -120,6 +123,10 @@ const char* question_of(Wish wish)
         // TRANSLATORS: The prompt's question; %s is the site, which started one download after another
         // by itself.
         return ui_text("%s wants to download multiple files.");
+    case Wish::external_programs:
+        // TRANSLATORS: The prompt's question; %s is the site, which wants to open links in programs of
+        // the computer (a meeting or chat program, say).
+        return ui_text("%s wants to open links in other programs.");
     }
     return "";
 }
@@ -149,6 +156,9 @@ PermissionButtonNames button_names_of(Wish wish)
     case Wish::multiple_downloads:
         // TRANSLATORS: The prompt's buttons, for a screen reader.
         return {ui_text("Allow downloading multiple files"), ui_text("Block downloading multiple files")};
+    case Wish::external_programs:
+        // TRANSLATORS: The prompt's buttons, for a screen reader.
+        return {ui_text("Allow opening other programs"), ui_text("Block opening other programs")};
     }
     return {};
 }

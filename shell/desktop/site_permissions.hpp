@@ -13,8 +13,17 @@ namespace shell {
 
 // The kinds of permission the user is asked about. Everything else a site asks for is refused without
 // a question. Downloading multiple files is asked about by the shell itself, for a site that starts
-// download after download on its own (shell/gtk/portable/automatic_downloads.hpp).
-enum class SitePermission { notifications, geolocation, camera, microphone, clipboard, multiple_downloads };
+// download after download on its own (shell/gtk/portable/automatic_downloads.hpp), and opening links in
+// other programs of the desktop for a link the user follows (external_links.hpp).
+enum class SitePermission {
+    notifications,
+    geolocation,
+    camera,
+    microphone,
+    clipboard,
+    multiple_downloads,
+    external_programs
+};
 
 enum class PermissionAnswer { allow, block };
 
@@ -22,7 +31,7 @@ enum class PermissionAnswer { allow, block };
 enum class PermissionDecision { allow, block, ask };
 
 // Its name in the file and in the page's permission queries ("notifications", "geolocation",
-// "camera", "microphone", "clipboard"; "multiple-downloads" in the file only).
+// "camera", "microphone", "clipboard"; "multiple-downloads" and "external-programs" in the file only).
 std::string_view site_permission_name(SitePermission kind);
 std::optional<SitePermission> site_permission_from_name(std::string_view name);
 

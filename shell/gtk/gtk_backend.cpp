@@ -11,6 +11,7 @@
 #include "shell/gtk/profile/private_profile.hpp"
 #include "shell/gtk/profile/web_context.hpp"
 #include "shell/gtk/window/browser_shortcuts.hpp"
+#include "shell/gtk/window/client_certificate_dialogs.hpp"
 #include "shell/gtk/window/desktop_notifications.hpp"
 #include "shell/gtk/window/load_failure_page.hpp"
 #include "shell/gtk/window/native_window.hpp"
@@ -154,6 +155,7 @@ base::Result<GtkWidget*> GtkBackend::fill_window(GtkWindow* window, const Window
     ask_site_permissions(WEBKIT_WEB_VIEW(web_view), GTK_OVERLAY(overlay));
     show_notifications_on_desktop(WEBKIT_WEB_VIEW(web_view));
     show_load_failures(WEBKIT_WEB_VIEW(web_view));
+    answer_certificate_requests(WEBKIT_WEB_VIEW(web_view));
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(web_view), address.c_str());
     return web_view;
 }

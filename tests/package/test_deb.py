@@ -58,6 +58,12 @@ class ControlTest(unittest.TestCase):
                 owners = {line.split(":")[0] for line in run("dpkg-query", "--search", f"*/{library}").stdout.splitlines()}
                 self.assertTrue(owners & depends, f"{library} comes from {owners}, none of which Depends names")
 
+    def test_recommends_the_pac_runner_for_a_proxy_that_configures_itself(self):
+        recommends = package_files.depends_names(self.fields.get("Recommends", ""))
+        self.assertIn("libproxy1-plugin-webkit", recommends)
+        files = run("dpkg-query", "--listfiles", "libproxy1-plugin-webkit").stdout
+        self.assertRegex(files, r"/libproxy/[^/]+/modules/pacrunner_\w+\.so")
+
     def test_apt_would_install_it_here_and_nothing_else(self):
         done = run("apt-get", "install", "--simulate", "--quiet", CONFIG.deb)
         installed = set(re.findall(r"^Inst (\S+)", done.stdout, re.MULTILINE))

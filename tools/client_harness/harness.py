@@ -596,10 +596,11 @@ class Screen:
 
 class Stage:
     """A temporary folder, Xvfb and the https server serving `pages` with the test certificate (or
-    another pair), on the port the test build names. Clients launched here end with the stage."""
+    another pair), on the port the test build names, asking clients for a certificate of `client_ca`
+    where one is given (naming it with `name_client_ca`). Clients launched here end with the stage."""
 
     def __init__(self, config, pages=None, certificate=None, key=None, headers=None, screen_size=(1920, 1080),
-                 wayland=False, accessibility=False):
+                 wayland=False, accessibility=False, client_ca=None, name_client_ca=False):
         self.config = config
         self.weston = None
         self._exits = contextlib.ExitStack()
@@ -619,7 +620,8 @@ class Stage:
                 self._exits.callback(self.weston.stop)
             self.screen = Screen(self.xvfb.name, config.x11_tool)
             self.server = https.HttpsServer(pages or config.pages, certificate or config.certificate,
-                                            key or config.key, config.port, headers).start()
+                                            key or config.key, config.port, headers, client_ca,
+                                            name_client_ca).start()
             self._exits.callback(self.server.stop)
         except BaseException:
             self._exits.close()

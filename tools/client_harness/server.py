@@ -9,6 +9,8 @@ It runs on threads in the caller's own process, which reads and waits on the rec
 small servers.
 """
 
+import ctypes
+import ctypes.util
 import dataclasses
 import http.server
 import json
@@ -240,17 +242,41 @@ class _Server(http.server.ThreadingHTTPServer):
         self.records._add("_errors", f"{type(error).__name__}: {error}")
 
 
+def _name_client_authorities(tls, client_ca):
+    """Makes `tls` (an ssl.SSLContext) name the authorities of the PEM file `client_ca` when it asks a
+    client for its certificate. Python's ssl module has no call for it; OpenSSL's own is called on the
+    context's SSL_CTX, the first field after the object's header in CPython's context object."""
+    library = ctypes.CDLL(ctypes.util.find_library("ssl") or "libssl.so.3")
+    library.SSL_load_client_CA_file.restype = ctypes.c_void_p
+    library.SSL_load_client_CA_file.argtypes = [ctypes.c_char_p]
+    library.SSL_CTX_set_client_CA_list.restype = None
+    library.SSL_CTX_set_client_CA_list.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+    names = library.SSL_load_client_CA_file(str(client_ca).encode())
+    if not names:
+        raise ValueError(f"no authority in {client_ca}")
+    context = ctypes.c_void_p.from_address(id(tls) + 2 * ctypes.sizeof(ctypes.c_void_p)).value
+    library.SSL_CTX_set_client_CA_list(context, names)
+
+
 class HttpsServer:
     """Serves `pages` over https on 127.0.0.1:`port` (0 picks a free port) with the given PEM files,
-    or over plain http when no certificate is given. `headers` adds response headers by path."""
+    or over plain http when no certificate is given. `headers` adds response headers by path. With
+    `client_ca` (a PEM file) the server asks every client for a certificate issued by it, and refuses
+    the handshake without one; with `name_client_ca` it names that authority when it asks, as servers
+    that accept several do."""
 
-    def __init__(self, pages, certificate, key, port=0, headers=None):
+    def __init__(self, pages, certificate, key, port=0, headers=None, client_ca=None, name_client_ca=False):
         self.pages = pathlib.Path(pages).resolve()
         self.records = Records()
         tls = None
         if certificate is not None:
             tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
             tls.load_cert_chain(str(certificate), str(key))
+            if client_ca is not None:
+                tls.verify_mode = ssl.CERT_REQUIRED
+                tls.load_verify_locations(str(client_ca))
+                if name_client_ca:
+                    _name_client_authorities(tls, client_ca)
         try:
             self._server = _Server(("127.0.0.1", port), _Handler)
         except OSError as error:

@@ -17,6 +17,9 @@ namespace shell {
 struct PermissionWish {
     std::vector<SitePermission> kinds;
     bool remembered = true;
+    // The prompt's question where the kinds alone do not say it all (the program a link would open);
+    // empty: permission_question() of the kinds.
+    std::string question = {};
 };
 
 // `Request` is the backend's handle of a request, which the queue only holds and hands back.

@@ -1,7 +1,9 @@
 #include "shell/gtk/window/load_failure_page.hpp"
 
+#include "base/url/url.hpp"
 #include "shell/desktop/load_failure.hpp"
 #include "shell/gtk/object_state.hpp"
+#include "shell/gtk/window/client_certificate_dialogs.hpp"
 
 #include <gio/gio.h>
 #include <webkit2/webkit2.h>
@@ -61,6 +63,12 @@ std::optional<LoadFailure> failure_of(const GError* error)
     return failure;
 }
 
+std::string host_of(const char* address)
+{
+    auto url = base::parse_url(address);
+    return url ? url->hostname() : std::string();
+}
+
 void show_page(WebKitWebView* web_view, FailureState* state, const char* address, LoadFailure failure,
                const char* detail)
 {
@@ -75,6 +83,10 @@ gboolean on_load_failed(WebKitWebView* web_view, WebKitLoadEvent, const char* ad
                         FailureState* state)
 {
     auto failure = failure_of(error);
+    // The server asked for a certificate and the user gave none, or had none: whatever the handshake's
+    // end looked like, that is what failed.
+    if (address && certificate_refused(web_view, host_of(address)))
+        failure = LoadFailure::certificate_asked_for;
     if (!failure || !address) {
         // A cancelled load shows nothing: the engine's own page for one cancelled in the network layer
         // would say "Operation was cancelled" in place of the page that follows it.

@@ -257,7 +257,8 @@ void Prompts::show(const Queue::Waiting& pending)
 {
     install_prompt_style();
     PromptTexts texts = prompt_texts();
-    std::string question_text = permission_question(pending.origin, pending.wish.kinds);
+    std::string question_text =
+        pending.wish.question.empty() ? permission_question(pending.origin, pending.wish.kinds) : pending.wish.question;
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
     gtk_style_context_add_class(gtk_widget_get_style_context(box), "site-permission-prompt");
     // An alert: a screen reader announces it, question and all, as it appears.
@@ -371,7 +372,7 @@ gboolean on_query_permission_state(WebKitWebView* web_view, WebKitPermissionStat
     std::string name = webkit_permission_state_query_get_name(query);
     auto kind = site_permission_from_name(name == "clipboard-read" ? "clipboard" : name);
     KeptSitePermissions* kept = kept_answers(web_view);
-    if (!kind || *kind == SitePermission::multiple_downloads || !kept)
+    if (!kind || *kind == SitePermission::multiple_downloads || *kind == SitePermission::external_programs || !kept)
         return FALSE;
     WebKitSecurityOrigin* security_origin = webkit_permission_state_query_get_security_origin(query);
     gchar* text = security_origin ? webkit_security_origin_to_string(security_origin) : nullptr;
@@ -413,14 +414,14 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, Prompts* prompts)
 } // namespace
 
 void ask_site_permission(WebKitWebView* web_view, std::string origin, SitePermission kind,
-                         std::function<void(bool allow)> settle)
+                         std::function<void(bool allow)> settle, std::string question)
 {
     auto* prompts = attached_state<Prompts>(web_view, prompts_key);
     if (!prompts) {
         settle(false);
         return;
     }
-    prompts->queue.add(std::move(settle), std::move(origin), PermissionWish{{kind}});
+    prompts->queue.add(std::move(settle), std::move(origin), PermissionWish{{kind}, true, std::move(question)});
     prompts->show_next();
 }
 

@@ -2,6 +2,7 @@
 
 #include "shell/gtk/object_state.hpp"
 #include "shell/gtk/profile/capture_devices.hpp"
+#include "shell/gtk/window/external_links.hpp"
 #include "shell/gtk/window/file_drop.hpp"
 #include "shell/gtk/window/ipc_channel.hpp"
 #include "shell/page/page_requests.hpp"
@@ -114,6 +115,7 @@ base::Result<GtkWidget*> create_web_view(WebKitWebContext* context, const Window
     attach_state(web_view, state_key, state);
     g_signal_connect(web_view, "load-changed", G_CALLBACK(on_load_changed), state);
     g_signal_connect(web_view, "create", G_CALLBACK(on_create), nullptr);
+    open_external_links(web_view);
     g_signal_connect(web_view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(web_view, "close", G_CALLBACK(on_close), nullptr);
     g_signal_connect(web_view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
