@@ -1,5 +1,6 @@
 #include "shell/win32/web_view.hpp"
 
+#include "base/url/url.hpp"
 #include "shell/app.hpp"
 #include "shell/page/page_requests.hpp"
 #include "shell/win32/text.hpp"
@@ -30,6 +31,21 @@ HRESULT WebView::on_process_failed(ICoreWebView2ProcessFailedEventArgs* args)
     // made anew once the runtime is out of this event.
     if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED && host_ != nullptr)
         PostMessageW(host_, recover_web_view_message, 0, 0);
+    return S_OK;
+}
+
+HRESULT WebView::on_source_changed(ICoreWebView2SourceChangedEventArgs*)
+{
+    if (host_ == nullptr || !plan_)
+        return S_OK;
+    base::Origin dashboard;
+    if (auto address = base::parse_url(plan_->address))
+        dashboard = address->origin_tuple();
+    std::string address = source();
+    if (address != "about:blank")
+        showing_own_document_ = false;
+    site_strip_.follow(host_, showing_own_document_ ? plan_->address : address, dashboard);
+    lay_out();
     return S_OK;
 }
 

@@ -92,6 +92,15 @@ void WebView::close()
 
 // ---- the host window ------------------------------------------------------------------------------
 
+void WebView::lay_out()
+{
+    RECT bounds{};
+    GetClientRect(host_, &bounds);
+    bounds = site_strip_.place(bounds);
+    if (controller_)
+        controller_->put_Bounds(bounds);
+}
+
 LRESULT CALLBACK WebView::host_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
     return forward_to_owner<WebView, &WebView::host_, &WebView::on_host_message>(hwnd, message, wparam, lparam);
@@ -100,12 +109,11 @@ LRESULT CALLBACK WebView::host_procedure(HWND hwnd, UINT message, WPARAM wparam,
 LRESULT WebView::on_host_message(UINT message, WPARAM wparam, LPARAM lparam)
 {
     switch (message) {
-    case WM_SIZE:
-        if (controller_) {
-            RECT bounds{};
-            GetClientRect(host_, &bounds);
-            controller_->put_Bounds(bounds);
-        }
+    case WM_SIZE: lay_out(); return 0;
+    case WM_COMMAND:
+        // The strip's button brings the dashboard back.
+        if (HIWORD(wparam) == BN_CLICKED && site_strip_.is_back_button(reinterpret_cast<HWND>(lparam)) && plan_)
+            (void)navigate(plan_->address);
         return 0;
     case recover_web_view_message: recover(); return 0;
     case WM_CLOSE:

@@ -419,6 +419,16 @@ HRESULT NavigationStartingArgs::do_get_NavigationId(UINT64* id)
     return S_OK;
 }
 
+SourceChangedArgs::SourceChangedArgs(bool new_document)
+    : Object(ICoreWebView2SourceChangedEventArgs_versions), new_document_(new_document)
+{
+}
+
+HRESULT SourceChangedArgs::do_get_IsNewDocument(BOOL* new_document)
+{
+    return hand_out_flag(new_document_, new_document);
+}
+
 NavigationCompletedArgs::NavigationCompletedArgs(UINT64 id, COREWEBVIEW2_WEB_ERROR_STATUS status)
     : Object(ICoreWebView2NavigationCompletedEventArgs_versions), id_(id), status_(status)
 {
@@ -884,6 +894,13 @@ void WebView::navigate_now(const std::wstring& uri, const Navigation& how)
     source_ = uri;
     ++documents_;
     ++documents_made;
+    auto changed = make<SourceChangedArgs>(true);
+    Record("runtime: source changed")
+        .text("uri", uri)
+        .number("handlers", static_cast<long long>(source_changed_.size()));
+    source_changed_.raise(this, changed.get(), *lifetime_);
+    if (lifetime_->closed)
+        return;
     // The document gets the scripts whose adding has completed by now; a failed navigation shows the
     // runtime's error page, which is a document too.
     Record("runtime: document")
@@ -915,6 +932,7 @@ SCRIPTED_EVENT(ICoreWebView2, WebMessageReceived, web_message_received_)
 SCRIPTED_EVENT(ICoreWebView2, WebResourceRequested, web_resource_requested_)
 SCRIPTED_EVENT(ICoreWebView2, WindowCloseRequested, window_close_requested_)
 SCRIPTED_EVENT(ICoreWebView2, ProcessFailed, process_failed_)
+SCRIPTED_EVENT(ICoreWebView2, SourceChanged, source_changed_)
 SCRIPTED_EVENT(ICoreWebView2_4, DownloadStarting, download_starting_)
 #undef SCRIPTED_EVENT
 

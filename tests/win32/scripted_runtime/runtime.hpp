@@ -189,6 +189,15 @@ private:
     COREWEBVIEW2_WEB_ERROR_STATUS status_;
 };
 
+class SourceChangedArgs final : public Object<ICoreWebView2SourceChangedEventArgs_stubs> {
+public:
+    explicit SourceChangedArgs(bool new_document);
+    HRESULT STDMETHODCALLTYPE do_get_IsNewDocument(BOOL* new_document) override;
+
+private:
+    bool new_document_;
+};
+
 class ProcessFailedArgs final : public Object<ICoreWebView2ProcessFailedEventArgs_stubs> {
 public:
     ProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND kind, COREWEBVIEW2_PROCESS_FAILED_REASON reason, int exit_code);
@@ -399,6 +408,9 @@ public:
     HRESULT STDMETHODCALLTYPE do_add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* handler,
                                                    EventRegistrationToken* token) override;
     HRESULT STDMETHODCALLTYPE do_remove_ProcessFailed(EventRegistrationToken token) override;
+    HRESULT STDMETHODCALLTYPE do_add_SourceChanged(ICoreWebView2SourceChangedEventHandler* handler,
+                                                   EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE do_remove_SourceChanged(EventRegistrationToken token) override;
 
     // ---- what the script makes happen -------------------------------------------------------
     // The page goes to `uri`, as if it had asked: NavigationStarting, then a new document (or the
@@ -452,6 +464,7 @@ private:
     EventHandlers<ICoreWebView2WindowCloseRequestedEventHandler> window_close_requested_;
     EventHandlers<ICoreWebView2DownloadStartingEventHandler> download_starting_;
     EventHandlers<ICoreWebView2ProcessFailedEventHandler> process_failed_;
+    EventHandlers<ICoreWebView2SourceChangedEventHandler> source_changed_;
 };
 
 // The web view the page plays in now: the latest whose controller is not closed; nothing when none is.
