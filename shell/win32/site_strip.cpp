@@ -1,6 +1,7 @@
 #include "shell/win32/site_strip.hpp"
 
 #include "shell/desktop/site_strip.hpp"
+#include "shell/win32/system_theme.hpp"
 #include "shell/win32/text.hpp"
 
 #include <string>
@@ -24,14 +25,45 @@ int scaled(HWND window, int pixels)
 
 HWND make_control(HWND host, const wchar_t* kind, DWORD style)
 {
-    HWND control = CreateWindowExW(0, kind, L"", WS_CHILD | style, 0, 0, 0, 0, host, nullptr,
-                                   GetModuleHandleW(nullptr), nullptr);
+    HWND control =
+        CreateWindowExW(0, kind, L"", WS_CHILD | style, 0, 0, 0, 0, host, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (control != nullptr)
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
     return control;
 }
 
 } // namespace
+
+SiteStrip::~SiteStrip()
+{
+    if (background_ != nullptr)
+        DeleteObject(background_);
+}
+
+std::optional<LRESULT> SiteStrip::colour_message(HWND host, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    const bool ours = reinterpret_cast<HWND>(lparam) == text_ || reinterpret_cast<HWND>(lparam) == back_;
+    if (!shown_ || (message != WM_ERASEBKGND && !((message == WM_CTLCOLORSTATIC || message == WM_CTLCOLORBTN) && ours)))
+        return std::nullopt;
+    const bool dark = system_app_theme() == Theme::dark;
+    if (background_ == nullptr || dark != dark_) {
+        if (background_ != nullptr)
+            DeleteObject(background_);
+        background_ = CreateSolidBrush(dark ? RGB(0x20, 0x20, 0x20) : GetSysColor(COLOR_BTNFACE));
+        dark_ = dark;
+    }
+    if (message == WM_ERASEBKGND) {
+        RECT strip{};
+        GetClientRect(host, &strip);
+        strip.bottom = strip.top + height_;
+        FillRect(reinterpret_cast<HDC>(wparam), &strip, background_);
+        return 1;
+    }
+    auto* context = reinterpret_cast<HDC>(wparam);
+    SetTextColor(context, dark ? RGB(0xF0, 0xF0, 0xF0) : GetSysColor(COLOR_BTNTEXT));
+    SetBkColor(context, dark ? RGB(0x20, 0x20, 0x20) : GetSysColor(COLOR_BTNFACE));
+    return reinterpret_cast<LRESULT>(background_);
+}
 
 void SiteStrip::follow(HWND host, std::string_view source, const base::Origin& dashboard)
 {

@@ -8,24 +8,35 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string_view>
 
 namespace shell::win32 {
 
 class SiteStrip {
 public:
+    SiteStrip() = default;
+    SiteStrip(const SiteStrip&) = delete;
+    SiteStrip& operator=(const SiteStrip&) = delete;
+    ~SiteStrip();
+
     // Shows or hides the strip in `host` for the document at `source`.
     void follow(HWND host, std::string_view source, const base::Origin& dashboard);
     // Places the strip at the top of `area` (the host's client area) and returns what is left for the
     // web view.
     RECT place(RECT area) const;
     bool is_back_button(HWND control) const { return control != nullptr && control == back_; }
+    // The strip's colours, light or dark as the system's are: the answer to a message of the host
+    // window that asks for them (the strip's background, its text's colours), nothing for any other.
+    std::optional<LRESULT> colour_message(HWND host, UINT message, WPARAM wparam, LPARAM lparam);
 
 private:
     HWND text_ = nullptr;
     HWND back_ = nullptr;
     int height_ = 0;
     bool shown_ = false;
+    HBRUSH background_ = nullptr;
+    bool dark_ = false;
 };
 
 } // namespace shell::win32

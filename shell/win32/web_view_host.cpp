@@ -74,6 +74,9 @@ void WebView::parent_focused()
 
 void WebView::system_colours_changed()
 {
+    // The strip takes the system's colours at once.
+    if (host_ != nullptr)
+        InvalidateRect(host_, nullptr, TRUE);
     // The window's own theme, when it has one, stays.
     if (web_view_)
         (void)set_colour_scheme(preferred_colour_scheme(window_theme_, system_app_theme()));
@@ -108,6 +111,8 @@ LRESULT CALLBACK WebView::host_procedure(HWND hwnd, UINT message, WPARAM wparam,
 
 LRESULT WebView::on_host_message(UINT message, WPARAM wparam, LPARAM lparam)
 {
+    if (auto answered = site_strip_.colour_message(host_, message, wparam, lparam))
+        return *answered;
     switch (message) {
     case WM_SIZE: lay_out(); return 0;
     case WM_COMMAND:
