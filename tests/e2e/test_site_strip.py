@@ -2,8 +2,8 @@
 over the accessibility bus and on the screen: hidden on the dashboard; on another https origin it names
 the site, on plain http at the dashboard's own host and another port it says "Not secure" too, for an
 about:blank document it names that; it sits above the page (the page's colour starts below it), stays
-with the find bar up, and goes as soon as the dashboard is back, by its key (Alt+Home, which the page
-cannot take) or by its button."""
+with the find bar or a permission prompt up, and goes as soon as the dashboard is back, by its key
+(Alt+Home, which the page cannot take) or by its button."""
 
 import contextlib
 import json
@@ -24,6 +24,7 @@ PAGE = """<!doctype html><html lang="en"><meta charset="utf-8"><title>Sign in</t
 <p>Your session has ended. Sign in again.</p>
 <script>
 addEventListener("keydown", (event) => event.altKey && event.preventDefault(), true);
+if (location.search === "?ask") Notification.requestPermission();
 fetch("/report", {method: "POST", body: JSON.stringify({event: "loaded", href: location.href})});
 setInterval(() => fetch("/plan.json", {cache: "no-store"}).then((a) => a.json()).then((plan) => {
     if (plan.next && plan.next !== location.href) location.href = plan.next;
@@ -96,6 +97,12 @@ class SiteStripTest(unittest.TestCase):
         self.strip(client, f"Not the dashboard: localhost:{CONFIG.port}")
         screen.key("Escape")
         self.read(client, lambda tree: not tree.find(role="tool bar", state="showing"))
+        # And with the site's permission prompt up, both show: the prompt over the page, below the strip.
+        self.plan({"next": other + "?ask"})
+        self.read(client, lambda tree: tree.find(role="alert", state="showing")
+                  and tree.find(role="info bar", name=f"Not the dashboard: localhost:{CONFIG.port}", state="showing"))
+        screen.key("Escape")
+        self.read(client, lambda tree: not tree.find(role="alert"))
 
         # Its key, which the page tries to take, brings the dashboard back; the strip goes.
         self.plan({})
