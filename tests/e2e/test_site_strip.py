@@ -17,14 +17,15 @@ from server import HttpsServer
 
 CONFIG = harness.Config.load()
 PAGE_BLUE = (0x1F, 0x4F, 0xA8)
-# The same page on every origin: blue to its top edge; it takes every key with Alt it can (Alt+Home too) and
+# The same page on every origin: blue to its top edge; it takes every key with Alt it can (Alt+Home too), asks
+# to show notifications on the key P, and
 # moves on to the address plan.json names, on its own origin, once the test writes one.
 PAGE = """<!doctype html><html lang="en"><meta charset="utf-8"><title>Sign in</title>
 <style>html, body { margin: 0; height: 100%; background: #1f4fa8; color: #fff; font: 16px sans-serif; }</style>
 <p>Your session has ended. Sign in again.</p>
 <script>
 addEventListener("keydown", (event) => event.altKey && event.preventDefault(), true);
-if (location.search === "?ask") Notification.requestPermission();
+addEventListener("keydown", (event) => event.key === "p" && Notification.requestPermission());
 fetch("/report", {method: "POST", body: JSON.stringify({event: "loaded", href: location.href})});
 setInterval(() => fetch("/plan.json", {cache: "no-store"}).then((a) => a.json()).then((plan) => {
     if (plan.next && plan.next !== location.href) location.href = plan.next;
@@ -98,7 +99,7 @@ class SiteStripTest(unittest.TestCase):
         screen.key("Escape")
         self.read(client, lambda tree: not tree.find(role="tool bar", state="showing"))
         # And with the site's permission prompt up, both show: the prompt over the page, below the strip.
-        self.plan({"next": other + "?ask"})
+        screen.key("p")
         self.read(client, lambda tree: tree.find(role="alert", state="showing")
                   and tree.find(role="info bar", name=f"Not the dashboard: localhost:{CONFIG.port}", state="showing"))
         screen.key("Escape")
