@@ -26,6 +26,7 @@ public:
     // web view.
     RECT place(RECT area) const;
     bool is_back_button(HWND control) const { return control != nullptr && control == back_; }
+    bool shown() const { return shown_; }
     // The strip's colours, light or dark as the system's are: the answer to a message of the host
     // window that asks for them (the strip's background, its text's colours), nothing for any other.
     std::optional<LRESULT> colour_message(HWND host, UINT message, WPARAM wparam, LPARAM lparam);

@@ -88,6 +88,8 @@ private:
     HRESULT on_process_failed(ICoreWebView2ProcessFailedEventArgs* args);
     // The strip naming a site off the dashboard follows the document's address (site_strip.hpp).
     HRESULT on_source_changed(ICoreWebView2SourceChangedEventArgs* args);
+    // Alt+Home brings the dashboard back while the strip shows, before the page sees the key.
+    HRESULT on_accelerator_key_pressed(ICoreWebView2AcceleratorKeyPressedEventArgs* args);
     void run_script(const std::string& script);
     std::string source() const;
 

@@ -219,6 +219,19 @@ base::Result<void> WebView::subscribe(WebViewEvent event)
     case WebViewEvent::process_failed:
         return follow(web_view, &ICoreWebView2::add_ProcessFailed, IID_ICoreWebView2ProcessFailedEventHandler,
                       &WebView::on_process_failed, "the web view's process failures");
+    case WebViewEvent::accelerator_key_pressed: {
+        if (!controller_)
+            return window_closed();
+        std::weak_ptr<int> alive = alive_;
+        auto handler = make_handler<ICoreWebView2AcceleratorKeyPressedEventHandler>(
+            IID_ICoreWebView2AcceleratorKeyPressedEventHandler,
+            [this, alive](ICoreWebView2Controller*, ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
+                return alive.expired() ? S_OK : on_accelerator_key_pressed(args);
+            });
+        EventRegistrationToken token{};
+        return check(controller_->add_AcceleratorKeyPressed(handler.get(), &token),
+                     "the web view's keys could not be followed");
+    }
     case WebViewEvent::source_changed:
         return follow(web_view, &ICoreWebView2::add_SourceChanged, IID_ICoreWebView2SourceChangedEventHandler,
                       &WebView::on_source_changed, "the address of the web view's document");

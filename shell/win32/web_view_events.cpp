@@ -49,6 +49,21 @@ HRESULT WebView::on_source_changed(ICoreWebView2SourceChangedEventArgs*)
     return S_OK;
 }
 
+HRESULT WebView::on_accelerator_key_pressed(ICoreWebView2AcceleratorKeyPressedEventArgs* args)
+{
+    COREWEBVIEW2_KEY_EVENT_KIND kind{};
+    UINT key = 0;
+    if (!site_strip_.shown() || !plan_ || FAILED(args->get_KeyEventKind(&kind)) || FAILED(args->get_VirtualKey(&key)))
+        return S_OK;
+    // With Alt held, keys come as system keys; Ctrl or Shift with it make another key.
+    const bool alone = (GetKeyState(VK_CONTROL) & 0x8000) == 0 && (GetKeyState(VK_SHIFT) & 0x8000) == 0;
+    if (kind != COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN || key != VK_HOME || !alone)
+        return S_OK;
+    args->put_Handled(TRUE);
+    (void)navigate(plan_->address);
+    return S_OK;
+}
+
 HRESULT WebView::on_navigation_starting(ICoreWebView2NavigationStartingEventArgs*)
 {
     // Navigations proceed in the window, to any site.

@@ -38,6 +38,7 @@ std::string name(WebViewEvent event)
     case WebViewEvent::web_resource_requested: return "web resource requested";
     case WebViewEvent::process_failed: return "process failed";
     case WebViewEvent::source_changed: return "source changed";
+    case WebViewEvent::accelerator_key_pressed: return "accelerator key pressed";
     }
     return "?";
 }
@@ -182,6 +183,7 @@ TEST(WebViewCreation, RunsEveryStepInOrderWithThePlansValues)
         "event web resource requested",
         "event process failed",
         "event source changed",
+        "event accelerator key pressed",
         "page script",
         // The dashboard waits until the runtime has the page script.
         "message",

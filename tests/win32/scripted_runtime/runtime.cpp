@@ -419,6 +419,35 @@ HRESULT NavigationStartingArgs::do_get_NavigationId(UINT64* id)
     return S_OK;
 }
 
+AcceleratorKeyArgs::AcceleratorKeyArgs(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT key)
+    : Object(ICoreWebView2AcceleratorKeyPressedEventArgs_versions), kind_(kind), key_(key)
+{
+}
+
+HRESULT AcceleratorKeyArgs::do_get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* kind)
+{
+    if (kind == nullptr)
+        return E_POINTER;
+    *kind = kind_;
+    return S_OK;
+}
+
+HRESULT AcceleratorKeyArgs::do_get_VirtualKey(UINT* key)
+{
+    if (key == nullptr)
+        return E_POINTER;
+    *key = key_;
+    return S_OK;
+}
+
+HRESULT AcceleratorKeyArgs::do_get_Handled(BOOL* handled) { return hand_out_flag(handled_, handled); }
+
+HRESULT AcceleratorKeyArgs::do_put_Handled(BOOL handled)
+{
+    handled_ = handled != FALSE;
+    return S_OK;
+}
+
 SourceChangedArgs::SourceChangedArgs(bool new_document)
     : Object(ICoreWebView2SourceChangedEventArgs_versions), new_document_(new_document)
 {
@@ -765,6 +794,24 @@ void Controller::end(const char* why)
         web_view_->controller_gone();
         web_view_.reset();
     }
+}
+
+HRESULT Controller::do_add_AcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventHandler* handler,
+                                                 EventRegistrationToken* token)
+{
+    return accelerator_key_pressed_.add("ICoreWebView2Controller::add_AcceleratorKeyPressed", handler, token);
+}
+
+HRESULT Controller::do_remove_AcceleratorKeyPressed(EventRegistrationToken token)
+{
+    return accelerator_key_pressed_.remove("ICoreWebView2Controller::remove_AcceleratorKeyPressed", token);
+}
+
+bool Controller::accelerator_key(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT key)
+{
+    auto args = make<AcceleratorKeyArgs>(kind, key);
+    accelerator_key_pressed_.raise(this, args.get(), *lifetime_);
+    return args->handled();
 }
 
 HRESULT Controller::do_Close()

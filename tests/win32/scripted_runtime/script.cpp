@@ -525,6 +525,16 @@ void play_next(std::shared_ptr<Player> player)
         windows_step();
     } else if (kind == "full_screen") {
         full_screen_step();
+    } else if (kind == "key") {
+        // Alt with the key, as the runtime reports it: a system key.
+        Controller* controller = web_view->controller();
+        const UINT key = static_cast<UINT>(number_of(step, "virtual_key", 0));
+        const bool alt = flag_of(step, "alt");
+        const bool handled =
+            controller != nullptr && controller->accelerator_key(alt ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN
+                                                                     : COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN,
+                                                                 key);
+        Record("runtime: key").number("virtual_key", key).flag("alt", alt).flag("handled", handled);
     } else if (kind == "click_button") {
         click_button_step(text_of(step, "text"));
     } else if (kind == "pause") {

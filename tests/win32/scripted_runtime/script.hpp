@@ -40,6 +40,9 @@
 //   {"do": "close_request"}                       the page asks to close its window
 //   {"do": "windows"}                             records the windows as they are, and the shell's own
 //                                                 beside the web view (their texts)
+//   {"do": "key", "virtual_key": N, "alt": true | false}
+//                                                 the user presses a key in the web view; records
+//                                                 whether the client took it before the page
 //   {"do": "full_screen"}                         a page's element takes the whole screen; records
 //                                                 whether the main window then covers its monitor
 //   {"do": "click_button", "text"}                the user clicks the shell's button of that text
