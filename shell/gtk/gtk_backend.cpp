@@ -13,11 +13,15 @@
 #include "shell/gtk/window/browser_shortcuts.hpp"
 #include "shell/gtk/window/client_certificate_dialogs.hpp"
 #include "shell/gtk/window/desktop_notifications.hpp"
+#include "shell/gtk/window/full_screen_notice.hpp"
 #include "shell/gtk/window/load_failure_page.hpp"
 #include "shell/gtk/window/native_window.hpp"
 #include "shell/gtk/window/page_user_actions.hpp"
 #include "shell/gtk/window/print_dialog.hpp"
+#include "shell/gtk/window/script_dialogs.hpp"
 #include "shell/gtk/window/site_permission_prompt.hpp"
+#include "shell/gtk/window/site_strip.hpp"
+#include "shell/gtk/window/web_process_end.hpp"
 #include "shell/gtk/window/web_process_recovery.hpp"
 #include "shell/gtk/window/web_view.hpp"
 
@@ -29,6 +33,25 @@
 #include <utility>
 
 namespace shell::gtk {
+
+namespace {
+
+// Whether the window's frame still holds a web view: a page that closed its own took it away.
+bool web_view_in(GtkWidget* frame)
+{
+    bool found = false;
+    if (WEBKIT_IS_WEB_VIEW(frame))
+        return true;
+    if (GTK_IS_CONTAINER(frame)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(frame));
+        for (GList* child = children; child && !found; child = child->next)
+            found = web_view_in(GTK_WIDGET(child->data));
+        g_list_free(children);
+    }
+    return found;
+}
+
+} // namespace
 
 base::Result<void> GtkBackend::start(const ApplicationContext& context)
 {
@@ -112,11 +135,11 @@ base::Result<void> GtkBackend::create_window(const WindowSettings& settings, con
     // A page that closed its web view left the window empty; a later start, the user asking for the
     // program again, fills it anew.
     reopen_page_when_presented(window, [this, window, settings, &app, href = address->href()] {
-        GtkWidget* overlay = gtk_bin_get_child(GTK_BIN(window));
-        if (overlay && gtk_bin_get_child(GTK_BIN(overlay)))
+        GtkWidget* frame = gtk_bin_get_child(GTK_BIN(window));
+        if (frame && web_view_in(frame))
             return;
-        if (overlay)
-            gtk_widget_destroy(overlay);
+        if (frame)
+            gtk_widget_destroy(frame);
         auto again = fill_window(window, settings, app, href);
         if (!again) {
             base::write_error_line(again.error().text);
@@ -144,16 +167,23 @@ base::Result<GtkWidget*> GtkBackend::fill_window(GtkWindow* window, const Window
         return created.error();
     GtkWidget* web_view = *created;
     recover_from_web_process_ends(WEBKIT_WEB_VIEW(web_view), address);
-    // The web view fills the window; what the shell draws over it (bars, prompts) goes on the overlay.
+    end_web_process_with_window(window, WEBKIT_WEB_VIEW(web_view));
+    // The web view fills the window below the strip that names a site off the dashboard; what the shell
+    // draws over the page (bars, prompts) goes on the overlay.
     GtkWidget* overlay = gtk_overlay_new();
     gtk_container_add(GTK_CONTAINER(overlay), web_view);
-    gtk_container_add(GTK_CONTAINER(window), overlay);
+    GtkWidget* frame = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    name_sites_off_the_dashboard(window, GTK_BOX(frame), WEBKIT_WEB_VIEW(web_view), address);
+    gtk_box_pack_start(GTK_BOX(frame), overlay, TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(window), frame);
     count_user_actions(WEBKIT_WEB_VIEW(web_view));
     enable_browser_shortcuts(window, GTK_OVERLAY(overlay), WEBKIT_WEB_VIEW(web_view),
                              context.package_info.package_name);
     print_pages_with_dialog(window, WEBKIT_WEB_VIEW(web_view));
     ask_site_permissions(WEBKIT_WEB_VIEW(web_view), GTK_OVERLAY(overlay));
     show_notifications_on_desktop(WEBKIT_WEB_VIEW(web_view));
+    announce_full_screen(GTK_OVERLAY(overlay), WEBKIT_WEB_VIEW(web_view));
+    show_script_dialogs(window, WEBKIT_WEB_VIEW(web_view));
     show_load_failures(WEBKIT_WEB_VIEW(web_view));
     answer_certificate_requests(WEBKIT_WEB_VIEW(web_view));
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(web_view), address.c_str());

@@ -8,6 +8,7 @@
 #include "shell/win32/portable/web_view_recovery.hpp"
 #include "shell/win32/com.hpp"
 #include "shell/win32/file_drop.hpp"
+#include "shell/win32/site_strip.hpp"
 #include "shell/win32/system_theme.hpp"
 #include "shell/win32/web_view_loader.hpp"
 #include "shell/win32/window_message.hpp"
@@ -97,12 +98,18 @@ private:
     HRESULT on_web_message_received(ICoreWebView2WebMessageReceivedEventArgs* args);
     HRESULT on_web_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* args);
     HRESULT on_process_failed(ICoreWebView2ProcessFailedEventArgs* args);
+    // The strip naming a site off the dashboard follows the document's address (site_strip.hpp).
+    HRESULT on_source_changed(ICoreWebView2SourceChangedEventArgs* args);
+    // Alt+Home brings the dashboard back while the strip shows, before the page sees the key.
+    HRESULT on_accelerator_key_pressed(ICoreWebView2AcceleratorKeyPressedEventArgs* args);
     void run_script(const std::string& script);
     std::string source() const;
 
     // The host window (web_view_host.cpp).
     static LRESULT CALLBACK host_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT on_host_message(UINT message, WPARAM wparam, LPARAM lparam);
+    // Places the strip, when shown, and the web view below it in the host window.
+    void lay_out();
     // Lets the runtime go: the drop targets, the controller and every object of the runtime held.
     void close();
 
@@ -136,6 +143,9 @@ private:
     ComPtr<ICoreWebView2> web_view_;
     ComPtr<ICoreWebView2Settings> settings_;
     ChildWindowDrops file_drops_;
+    SiteStrip site_strip_;
+    // Until the web view leaves the shell's own page (show_document), about:blank is that page.
+    bool showing_own_document_ = false;
 
     std::optional<WebViewCreation> plan_;
     WebViewRecovery recovery_;

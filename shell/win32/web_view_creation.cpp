@@ -93,7 +93,7 @@ HRESULT WebView::on_controller_created(HRESULT result, ICoreWebView2Controller* 
     }
     RECT bounds{};
     GetClientRect(host_, &bounds);
-    controller_->put_Bounds(bounds);
+    controller_->put_Bounds(site_strip_.place(bounds));
     completion_.emplace();
     return S_OK;
 }
@@ -223,6 +223,22 @@ base::Result<void> WebView::subscribe(WebViewEvent event)
     case WebViewEvent::process_failed:
         return follow(web_view, &ICoreWebView2::add_ProcessFailed, IID_ICoreWebView2ProcessFailedEventHandler,
                       &WebView::on_process_failed, "the web view's process failures");
+    case WebViewEvent::accelerator_key_pressed: {
+        if (!controller_)
+            return window_closed();
+        std::weak_ptr<int> alive = alive_;
+        auto handler = make_handler<ICoreWebView2AcceleratorKeyPressedEventHandler>(
+            IID_ICoreWebView2AcceleratorKeyPressedEventHandler,
+            [this, alive](ICoreWebView2Controller*, ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
+                return alive.expired() ? S_OK : on_accelerator_key_pressed(args);
+            });
+        EventRegistrationToken token{};
+        return check(controller_->add_AcceleratorKeyPressed(handler.get(), &token),
+                     "the web view's keys could not be followed");
+    }
+    case WebViewEvent::source_changed:
+        return follow(web_view, &ICoreWebView2::add_SourceChanged, IID_ICoreWebView2SourceChangedEventHandler,
+                      &WebView::on_source_changed, "the address of the web view's document");
     }
     return {};
 }
@@ -274,6 +290,8 @@ base::Result<void> WebView::show_document(std::string_view html)
     if (!web_view_)
         return window_closed();
     const std::wstring text = to_utf16(html);
+    // Shown under about:blank: the strip does not take the shell's own page for a site.
+    showing_own_document_ = true;
     return check(web_view_->NavigateToString(text.c_str()), "the shell's page could not be shown");
 }
 

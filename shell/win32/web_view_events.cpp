@@ -1,5 +1,6 @@
 #include "shell/win32/web_view.hpp"
 
+#include "base/url/url.hpp"
 #include "shell/app.hpp"
 #include "shell/page/page_requests.hpp"
 #include "shell/win32/text.hpp"
@@ -30,6 +31,36 @@ HRESULT WebView::on_process_failed(ICoreWebView2ProcessFailedEventArgs* args)
     // made anew once the runtime is out of this event.
     if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED && host_ != nullptr)
         browser_process_exited();
+    return S_OK;
+}
+
+HRESULT WebView::on_source_changed(ICoreWebView2SourceChangedEventArgs*)
+{
+    if (host_ == nullptr || !plan_)
+        return S_OK;
+    base::Origin dashboard;
+    if (auto address = base::parse_url(plan_->address))
+        dashboard = address->origin_tuple();
+    std::string address = source();
+    if (address != "about:blank")
+        showing_own_document_ = false;
+    site_strip_.follow(host_, showing_own_document_ ? plan_->address : address, dashboard);
+    lay_out();
+    return S_OK;
+}
+
+HRESULT WebView::on_accelerator_key_pressed(ICoreWebView2AcceleratorKeyPressedEventArgs* args)
+{
+    COREWEBVIEW2_KEY_EVENT_KIND kind{};
+    UINT key = 0;
+    if (!site_strip_.shown() || !plan_ || FAILED(args->get_KeyEventKind(&kind)) || FAILED(args->get_VirtualKey(&key)))
+        return S_OK;
+    // With Alt held, keys come as system keys; Ctrl or Shift with it make another key.
+    const bool alone = (GetKeyState(VK_CONTROL) & 0x8000) == 0 && (GetKeyState(VK_SHIFT) & 0x8000) == 0;
+    if (kind != COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN || key != VK_HOME || !alone)
+        return S_OK;
+    args->put_Handled(TRUE);
+    (void)navigate(plan_->address);
     return S_OK;
 }
 

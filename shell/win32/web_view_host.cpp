@@ -76,6 +76,9 @@ void WebView::parent_focused()
 
 void WebView::system_colours_changed()
 {
+    // The strip takes the system's colours at once.
+    if (host_ != nullptr)
+        InvalidateRect(host_, nullptr, TRUE);
     // The window's own theme, when it has one, stays.
     if (web_view_)
         (void)set_colour_scheme(preferred_colour_scheme(window_theme_, system_app_theme()));
@@ -96,6 +99,15 @@ void WebView::close()
 
 // ---- the host window ------------------------------------------------------------------------------
 
+void WebView::lay_out()
+{
+    RECT bounds{};
+    GetClientRect(host_, &bounds);
+    bounds = site_strip_.place(bounds);
+    if (controller_)
+        controller_->put_Bounds(bounds);
+}
+
 LRESULT CALLBACK WebView::host_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
     return forward_to_owner<WebView, &WebView::host_, &WebView::on_host_message>(hwnd, message, wparam, lparam);
@@ -103,13 +115,11 @@ LRESULT CALLBACK WebView::host_procedure(HWND hwnd, UINT message, WPARAM wparam,
 
 LRESULT WebView::on_host_message(UINT message, WPARAM wparam, LPARAM lparam)
 {
+    if (auto answered = site_strip_.colour_message(host_, message, wparam, lparam))
+        return *answered;
     switch (message) {
     case WM_SIZE:
-        if (controller_) {
-            RECT bounds{};
-            GetClientRect(host_, &bounds);
-            controller_->put_Bounds(bounds);
-        }
+        lay_out();
         window_message_.place();
         return 0;
     case WM_PAINT:
@@ -121,6 +131,9 @@ LRESULT WebView::on_host_message(UINT message, WPARAM wparam, LPARAM lparam)
         // The button's press is handled once it is over.
         if (LOWORD(wparam) == try_again_command)
             PostMessageW(host_, recover_web_view_message, 1, 0);
+        // The strip's button brings the dashboard back.
+        else if (HIWORD(wparam) == BN_CLICKED && site_strip_.is_back_button(reinterpret_cast<HWND>(lparam)) && plan_)
+            (void)navigate(plan_->address);
         return 0;
     case recover_web_view_message:
         if (wparam == 1)

@@ -29,10 +29,13 @@ class PolicyPage:
 
     def point(self, element):
         """The middle of a control on the screen (no window manager: the window's inside starts at its
-        position)."""
+        position; the page's starts below the strip that names a site off the dashboard, when it shows)."""
         box = self.loaded["places"][element]
         origin = self.screen.geometry(self.window)
-        return origin.x + int(box["x"] + box["width"] / 2), origin.y + int(box["y"] + box["height"] / 2)
+        metrics = self.loaded.get("metrics", {})
+        inner = metrics.get("innerHeight")
+        top = max(0, origin.height - round(inner)) if inner and metrics.get("devicePixelRatio", 1) == 1 else 0
+        return origin.x + int(box["x"] + box["width"] / 2), origin.y + top + int(box["y"] + box["height"] / 2)
 
     def click(self, element, button=1):
         self.screen.click(*self.point(element), button=button)

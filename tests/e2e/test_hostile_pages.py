@@ -5,10 +5,17 @@
 - print() on a timer: two dialogs in a row, then none until the user acts on the page; the window
   closes with a dialog up;
 - a download whose name is too long for a file: it lands under a shortened name, its extension kept;
-- downloads without end from another site's frame: the first lands, the next asks "download multiple
-  files", and the answer holds for the site; a download the user starts still lands;
+- downloads without end from another site's frame, with no click: the first already asks "download
+  multiple files"; Escape stops the burst with no further question until the user acts again; the
+  answer holds for the site; a download the user starts still lands;
 - window.close(), then a second start: the dashboard loads again in the window left empty;
-- a made-up Alt+Left from the page's script: the window does not go back."""
+- a made-up Alt+Left from the page's script: the window does not go back;
+- full screen on a click: a notice over the page names the site and says Escape leaves, and comes
+  again when the page takes the screen again right after Escape;
+- confirm() again at once after each answer: the dialog names the site; from the second one it offers
+  to stop the page's dialogs, and then confirm() answers false, prompt() null and alert() returns at
+  once, from a frame too;
+- a page spinning in its unload handler: its page process ends with the window, not seconds after."""
 
 import itertools
 import json
@@ -219,20 +226,33 @@ class HostilePageTest(unittest.TestCase):
         seen = page.mark()
         page.click("downloads")  # a page whose frame, of another site, starts 30 downloads by itself
         prompt.wait_shown()
-        # One landed (the first to get its answer from the server), the others wait.
-        landed = wait_for_downloads(profile)
-        self.assertEqual(len(landed), 1, landed)
-        wait_for_file(profile.paths["HOME"] / "Downloads" / landed[0], PAYLOAD)
-        # Blocked: kept for the site, the page's own origin.
+        # Not even the first landed: each waits for the answer.
+        self.assertEqual(downloads(profile), [])
+        # Closed unanswered: the rest of the burst is refused with no question after it, until the user
+        # acts on the page again.
+        self.screen.key("Escape")
+        prompt.wait_gone()
+        page.wait_for("downloads-started", seen)
+        time.sleep(1)
+        self.assertFalse(prompt._covers(self.screen.capture(page.window, page.client.folder)), "asked again")
+        self.assertEqual(downloads(profile), [])
+        self.assertIsNone(kept_answers(profile))
+
+        # The user comes to the page again: its next burst asks once more. Blocked: kept for the site, the
+        # page's own origin.
+        seen = page.mark()
+        page.click("downloads")
+        prompt.wait_shown()
         prompt.point_onto()
         self.screen.key("Return")
         prompt.wait_gone()
         page.wait_for("downloads-started", seen)
         self.assertEqual(kept_answers(profile), {"sites": {SITE: {"multiple-downloads": "block"}}})
+        self.assertEqual(downloads(profile), [])
         # A download the user starts lands all the same.
         page.click("one-download")
         wait_for_file(profile.paths["HOME"] / "Downloads" / "one.bin", PAYLOAD)
-        self.assertEqual(downloads(profile), sorted(landed + ["one.bin"]))
+        self.assertEqual(downloads(profile), ["one.bin"])
         self.close(page)
 
     def test_a_second_start_loads_the_dashboard_again_after_the_page_closed_it(self):
@@ -264,6 +284,58 @@ class HostilePageTest(unittest.TestCase):
         loaded = page.wait_for("loaded", seen)
         self.assertTrue(loaded["href"].endswith("/?second"), loaded["href"])
         self.close(page)
+
+    def test_full_screen_comes_with_a_notice_each_time(self):
+        page, _ = self.open()
+        notice = Prompt(page)  # hangs from the top edge in the middle, as the prompt does
+        for _ in range(2):
+            seen = page.mark()
+            page.click("full-screen")
+            self.assertTrue(page.wait_for("full-screen", seen)["on"])
+            notice.wait_shown()
+            seen = page.mark()
+            self.screen.key("Escape")
+            self.assertFalse(page.wait_for("full-screen", seen)["on"])
+            notice.wait_gone()
+        self.close(page)
+
+    def test_dialogs_without_end_can_be_stopped(self):
+        page, _ = self.open()
+        title = f"127.0.0.1:{CONFIG.port} says"
+        seen = page.mark()
+        page.click("dialog-loop")
+        # The first: Escape answers it, and the page asks again at once.
+        self.answer_dialog(page, title, "Escape")
+        self.assertEqual(page.wait_for("confirmed", seen)["answer"], False)
+        # The second offers to stop the page's dialogs (Alt+S).
+        self.answer_dialog(page, title, "alt+s")
+        done = page.wait_for("after-loop", seen)
+        self.assertEqual([r["answer"] for r in page.reports("confirmed", seen)], [False] * 5)
+        self.assertEqual((done["prompt"], done["alert"]), (None, True))
+        self.assertEqual(page.wait_for("frame-confirmed", seen)["answer"], False)
+        self.assertEqual(self.screen.windows(title), [])
+        self.close(page)
+
+    def answer_dialog(self, page, title, key):
+        dialog = self.screen.wait_for_window(page.client, title=title)
+        # The keys go where the pointer is (no window manager here).
+        box = self.screen.geometry(dialog)
+        self.screen.xdotool("mousemove", "--sync", str(box.x + box.width // 2), str(box.y + 8))
+        self.screen.key(key)
+        deadline = time.monotonic() + harness.START_TIMEOUT
+        while dialog in self.screen.windows(title):
+            self.assertLess(time.monotonic(), deadline, "the dialog stayed open")
+            time.sleep(0.05)
+
+    def test_a_page_spinning_on_unload_ends_with_the_window(self):
+        page, _ = self.open()
+        seen = page.mark()
+        page.click("spin-unload")
+        page.wait_for("spinning", seen)
+        self.screen.close(page.window)
+        self.assertEqual(page.client.wait(), 0, page.client.describe())
+        # The engine would give the spinning page process 10 s more.
+        self.assertEqual(page.client.wait_for_helpers(timeout=5), [], "the page process outlived the client")
 
 
 if __name__ == "__main__":

@@ -40,9 +40,11 @@ class NotificationsTest(unittest.TestCase):
             page.click("notify")
             notify = next_call("Notify")
             page.wait_for("notification-shown", seen)
-            # The service reads markup in bodies, so the page's text arrives escaped.
+            # The service reads markup in bodies, so the page's text arrives escaped, after the site it
+            # comes from.
             self.assertEqual((notify["app_name"], notify["summary"], notify["body"]),
-                             ("Korvelle", "Build finished", "3 &lt;b&gt;checks&lt;/b&gt; passed &amp; 1 skipped"))
+                             ("Korvelle", "Build finished",
+                              f"127.0.0.1:{CONFIG.port}\n3 &lt;b&gt;checks&lt;/b&gt; passed &amp; 1 skipped"))
             self.assertEqual(notify["app_icon"], "korvelle")
             self.assertEqual(notify["hints"]["desktop-entry"], "korvelle")
             self.assertEqual(notify["hints"]["image-data"][0], notify["hints"]["image-data"][1])  # the window's icon
@@ -87,8 +89,9 @@ class NotificationsTest(unittest.TestCase):
             page.wait_for("notification-closed", seen)  # nothing on the bus to show it
 
             body = "3 <b>checks</b> passed & 1 skipped"
-            for arguments, expected in [((), "3 &lt;b&gt;checks&lt;/b&gt; passed &amp; 1 skipped"),
-                                        (("--plain",), body)]:
+            site = f"127.0.0.1:{CONFIG.port}\n"
+            for arguments, expected in [((), site + "3 &lt;b&gt;checks&lt;/b&gt; passed &amp; 1 skipped"),
+                                        (("--plain",), site + body)]:
                 with self.subTest(arguments):
                     service = stage.start_helper(DEBIAN_PYTHON, SERVICE, *arguments)
                     service.wait_for_line(lambda line: json.loads(line)["event"] == "ready")

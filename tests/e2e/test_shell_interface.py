@@ -4,8 +4,8 @@ language, pages are asked for it first (Accept-Language); the permission prompt 
 as it appears, whose name is the question and whose buttons name the request; it starts on Block, Escape
 closes it and gives the keyboard back to the page. The find bar and each of its buttons have names and
 its count reads in the language's plural forms. The load-failure page is a document in that language
-with a heading, the explanation and "Try again", which Tab reaches; so is the stopped page, with
-"Reload" focused. The expected texts come from the build's own catalogues, read with Python's gettext."""
+with a heading, the explanation and "Try again", which Tab reaches, under a strip that names its site
+(off the dashboard) with its button; so is the stopped page, with "Reload" focused. The expected texts come from the build's own catalogues, read with Python's gettext."""
 
 import contextlib
 import gettext
@@ -133,6 +133,11 @@ class ShellInterfaceTest(unittest.TestCase):
         explanation = _("The server \u201C%s\u201D refused the connection. It may be down or restarting.") % "127.0.0.1"
         self.assertEqual([node["text"] for node in document.find_all(role="paragraph")], [address, explanation])
         self.assertIsNotNone(document.find(role="link", name=_("Try again")), document.describe())
+        # Its address is the dashboard's host at another port: the strip above names that site.
+        strip = self.read(client, lambda tree: tree.find(role="info bar", state="showing"))
+        self.assertEqual(strip["name"], _("Not the dashboard: %s") % f"127.0.0.1:{port}")
+        self.assertIsNotNone(strip.find(role="label", name=_("You are on %s") % f"127.0.0.1:{port}"), strip.describe())
+        self.assertIsNotNone(strip.find(role="push button", name=_("Back to the dashboard")), strip.describe())
         screen.key("Tab")
         self.read(client, lambda tree: tree.find(role="link", name=_("Try again"), state="focused"))
         client.stop()

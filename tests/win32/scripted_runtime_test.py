@@ -31,6 +31,7 @@ DASHBOARD = "https://app.korvelle.com"
 KEY_PATTERN = r'"bridgeKey":"([0-9a-f]+)"'
 ARGUMENTS = "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection --autoplay-policy=no-user-gesture-required"
 MAX_MESSAGE = 1024 * 1024
+VK_HOME = 0x24
 SETUP_FAILED = 'Failed to setup app: error encountered during setup hook: the web view of the window "main" could not be created: '
 
 
@@ -296,6 +297,8 @@ class BindingAtWork(unittest.TestCase):
             ("ICoreWebView2::add_WebMessageReceived", None),
             ("ICoreWebView2::add_WebResourceRequested", None),
             ("ICoreWebView2::add_ProcessFailed", None),
+            ("ICoreWebView2::add_SourceChanged", None),
+            ("ICoreWebView2Controller::add_AcceleratorKeyPressed", None),
             ("ICoreWebView2::AddScriptToExecuteOnDocumentCreated", None),
             ("ICoreWebView2_22::AddWebResourceRequestedFilterWithRequestSourceKinds", "http://ipc.localhost/*"),
             ("ICoreWebView2_22::AddWebResourceRequestedFilterWithRequestSourceKinds", "http://asset.localhost/*"),
@@ -407,8 +410,8 @@ class BindingAtWork(unittest.TestCase):
 
     def test_a_page_closing_its_window_leaves_the_main_window(self):
         after = self.session.calls("runtime: windows")[-1]
-        self.assertEqual(after, {"call": "runtime: windows", "top_level": ["Korvelle"], "host": False,
-                                 "content": False, "controller_closed": True, "main_window": True})
+        self.assertEqual(after, {"call": "runtime: windows", "top_level": ["Korvelle"], "beside_web_view": [],
+                                 "host": False, "content": False, "controller_closed": True, "main_window": True})
         closes = self.session.calls("ICoreWebView2Controller::Close")
         self.assertEqual(len(closes), 1)
         self.assertLess(self.session.index("runtime: close request"), self.session.index("ICoreWebView2Controller::Close"))
@@ -502,6 +505,74 @@ class EventsOfTheRuntime(unittest.TestCase):
         # The page stays as the runtime shows it: no new web view, no page of the shell's.
         self.assertEqual(len(s.calls("ICoreWebView2Environment::CreateCoreWebView2Controller")), 1)
         self.assertEqual(s.calls("runtime: windows")[0]["content"], True)
+
+
+class SiteStrip(unittest.TestCase):
+    """The strip above the web view while the document is off the dashboard's origin, following the
+    document's address as the runtime reports it: a look-alike host in another script named in its
+    serialized form, plain http on the dashboard's host at another port "Not secure", its button and
+    Alt+Home (taken before the page, and only while the strip shows) bringing the dashboard back, and gone once the dashboard is back; the web view's bounds give it
+    room. And an element's full screen: the window stays as it is."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.client = Client()
+        cls.addClassCleanup(cls.client.close)
+        cls.session = cls.client.run({
+            "steps": [
+                {"do": "windows"},
+                # The runtime reports hosts in their serialized form, as the look-alike "\u0430pp" here.
+                {"do": "navigate", "uri": "https://xn--pp-6kc.korvelle.com/login"},
+                {"do": "windows"},
+                {"do": "navigate", "uri": "http://app.korvelle.com:8080/"},
+                {"do": "windows"},
+                {"do": "click_button", "text": "Back to the dashboard"},
+                {"do": "pause", "ms": 200},
+                {"do": "windows"},
+                {"do": "key", "virtual_key": VK_HOME, "alt": True},
+                {"do": "navigate", "uri": "about:blank"},
+                {"do": "windows"},
+                {"do": "key", "virtual_key": VK_HOME, "alt": False},
+                {"do": "key", "virtual_key": VK_HOME, "alt": True},
+                {"do": "pause", "ms": 200},
+                {"do": "windows"},
+                {"do": "full_screen"},
+                {"do": "pause", "ms": 200},
+                {"do": "full_screen"},
+                {"do": "close_window"},
+            ]})
+
+    def test_the_strip_comes_and_goes_with_the_site(self):
+        s = self.session
+        self.assertEqual(s.status, 0)
+        self.assertEqual([e["beside_web_view"] for e in s.calls("runtime: windows")], [
+            [],
+            ["You are on xn--pp-6kc.korvelle.com", "Back to the dashboard"],
+            ["Not secure  |  You are on app.korvelle.com:8080", "Back to the dashboard"],
+            [],
+            ["You are on about:blank", "Back to the dashboard"],
+            [],
+        ])
+        self.assertTrue(s.call("runtime: button clicked")["found"])
+        # The button opened the dashboard, and the runtime told the shell of each new address.
+        self.assertEqual([e["uri"] for e in s.calls("ICoreWebView2::Navigate")], [DASHBOARD + "/"] * 3)
+        # Alt+Home is the strip's while it shows, before the page has it; Home alone is the page's.
+        self.assertEqual([(e["alt"], e["handled"]) for e in s.calls("runtime: key")],
+                         [(True, False), (False, False), (True, True)])
+        self.assertEqual({e["handlers"] for e in s.calls("runtime: source changed")}, {1})
+        # The web view gives the strip room while it shows, and takes it back after.
+        bounds = [e["value"] for e in s.calls("ICoreWebView2Controller::put_Bounds")]
+        self.assertEqual(bounds[0], [0, 0, 1280, 860])
+        self.assertIn([0, 32, 1280, 860], bounds)
+        self.assertEqual(bounds[-1], [0, 0, 1280, 860])
+
+    def test_an_element_s_full_screen_stays_inside_the_web_view(self):
+        # The runtime shows it inside the web view; the shell does not follow it, and the window keeps
+        # its frame and size.
+        s = self.session
+        self.assertEqual(s.calls("ICoreWebView2::add_ContainsFullScreenElementChanged"), [])
+        self.assertEqual([(e["window_covers_monitor"], e["window_captioned"]) for e in s.calls("runtime: full screen")],
+                         [(False, True), (False, True)])
 
 
 def creation_calls(log, start):

@@ -27,6 +27,7 @@ namespace shell::gtk {
 namespace {
 
 constexpr const char* automatic_key = "shell-automatic-downloads";
+constexpr const char* user_started_key = "shell-download-follows-user-action";
 
 // The longest download name the folder takes, with room for the engine's partial-file suffix.
 std::size_t longest_name_in(const char* folder)
@@ -107,9 +108,9 @@ std::shared_ptr<ViewDownloads> view_downloads(WebKitWebView* web_view)
     return *found;
 }
 
-// A download of a page goes unasked, unless the page has started one already since the user last
-// acted on it: then the site's answer about downloading multiple files decides, asked for if need be.
-// The download waits meanwhile.
+// A download that follows the user's press or key on the page goes unasked; any other needs the site's
+// answer about downloading files by itself, asked for if need be (automatic_downloads.hpp). The
+// download waits meanwhile; the downloads that come while the question is up wait for the same answer.
 gboolean on_decide_destination(WebKitDownload* download, const char* suggested, gpointer)
 {
     std::string name = suggested ? suggested : "";
@@ -121,12 +122,15 @@ gboolean on_decide_destination(WebKitDownload* download, const char* suggested, 
     const WebViewState* state = web_view_state(web_view);
     auto origin = state ? permission_origin(state->committed_address) : std::nullopt;
     KeptSitePermissions* kept = kept_site_permissions(webkit_web_view_get_context(web_view));
-    // A document of no site cannot be asked about: its downloads after the first are refused.
+    // A document of no site cannot be asked about: only its downloads that follow the user's action go.
     auto answer = !origin ? std::optional(PermissionAnswer::block)
                   : kept  ? kept->answers.answer(*origin, SitePermission::multiple_downloads)
                           : std::nullopt;
     auto downloads = view_downloads(web_view);
-    switch (downloads->rule.start(user_actions(web_view), answer)) {
+    DownloadStart start = g_object_get_data(G_OBJECT(download), user_started_key)
+                              ? DownloadStart::go
+                              : downloads->rule.automatic(user_actions(web_view), answer);
+    switch (start) {
     case DownloadStart::go: save_in_download_folder(download, name); break;
     case DownloadStart::refuse: webkit_download_cancel(download); break;
     case DownloadStart::ask:
@@ -134,9 +138,15 @@ gboolean on_decide_destination(WebKitDownload* download, const char* suggested, 
         if (!downloads->asking) {
             downloads->asking = true;
             ask_site_permission(web_view, *origin, SitePermission::multiple_downloads,
-                                [asked = std::weak_ptr(downloads)](bool allow) {
-                                    if (auto still = asked.lock())
-                                        still->settle(allow);
+                                [asked = std::weak_ptr(downloads), web_view](bool allow) {
+                                    auto still = asked.lock();
+                                    if (!still)
+                                        return;
+                                    // Refused, or closed unanswered: the rest of the burst is refused
+                                    // unasked until the user acts on the page again.
+                                    if (!allow)
+                                        still->rule.question_dismissed(user_actions(web_view));
+                                    still->settle(allow);
                                 });
         }
         break;
@@ -146,6 +156,13 @@ gboolean on_decide_destination(WebKitDownload* download, const char* suggested, 
 
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer)
 {
+    // Whether it follows the user's action is decided now, in the order the page started its downloads:
+    // the engine asks where to save them as their answers come, in any order.
+    if (WebKitWebView* web_view = webkit_download_get_web_view(download)) {
+        if (view_downloads(web_view)->rule.follows_user_action(
+                user_actions(web_view), user_actions_before_document(web_view), since_last_user_action(web_view)))
+            g_object_set_data(G_OBJECT(download), user_started_key, GINT_TO_POINTER(1));
+    }
     g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
 }
 

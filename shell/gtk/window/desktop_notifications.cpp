@@ -1,5 +1,8 @@
 #include "shell/gtk/window/desktop_notifications.hpp"
 
+#include "shell/desktop/site_strip.hpp"
+#include "shell/gtk/window/web_view.hpp"
+
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -23,6 +26,7 @@ struct Shown {
     guint32 id = 0;                   // the service's id, once it has answered
     bool closed_by_page = false;      // before the service answered
     gulong closed_handler = 0;
+    std::string site; // of the document the view showed when the page sent it
 
     ~Shown()
     {
@@ -46,6 +50,8 @@ public:
         auto shown = std::make_unique<Shown>();
         shown->notification = WEBKIT_NOTIFICATION(g_object_ref(notification));
         shown->web_view = GTK_WIDGET(web_view);
+        if (const WebViewState* state = web_view_state(web_view))
+            shown->site = site_name(state->committed_address);
         g_object_add_weak_pointer(G_OBJECT(web_view), reinterpret_cast<gpointer*>(&shown->web_view));
         shown->closed_handler = g_signal_connect(notification, "closed", G_CALLBACK(on_closed_by_page), this);
         Shown* raw = shown.get();
@@ -149,9 +155,10 @@ private:
         WebKitNotification* notification = shown->notification;
         const char* title = webkit_notification_get_title(notification);
         const char* body = webkit_notification_get_body(notification);
+        // The site comes first: a page's notification never passes for the system's or the program's.
+        std::string named = notification_body(shown->site, body ? body : "");
         // A service that reads markup in bodies is given the page's text, not the page's markup.
-        gchar* text =
-            markup != BodyMarkup::no ? g_markup_escape_text(body ? body : "", -1) : g_strdup(body ? body : "");
+        gchar* text = markup != BodyMarkup::no ? g_markup_escape_text(named.c_str(), -1) : g_strdup(named.c_str());
         const char* program = g_get_prgname() ? g_get_prgname() : "";
         const char* application = g_get_application_name() ? g_get_application_name() : program;
 

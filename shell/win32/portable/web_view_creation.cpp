@@ -74,7 +74,7 @@ WebViewCreation plan_web_view_creation(const WindowSettings& settings, const Web
         .events = {WebViewEvent::window_close_requested, WebViewEvent::navigation_starting,
                    WebViewEvent::new_window_requested, WebViewEvent::download_starting,
                    WebViewEvent::web_message_received, WebViewEvent::web_resource_requested,
-                   WebViewEvent::process_failed},
+                   WebViewEvent::process_failed, WebViewEvent::source_changed, WebViewEvent::accelerator_key_pressed},
         .page_script = build_page_script(page_script_values(sources.bridge_key, settings.label, SchemeStyle::http_host,
                                                             /*windows_paths*/ true, sources.freeze_prototype)),
         .resource_filters = shell_host_filters(),

@@ -58,6 +58,8 @@ enum class WebViewEvent {
     web_message_received,
     web_resource_requested,
     process_failed,
+    source_changed,          // the address of the document shown: the strip naming a site off the dashboard follows it
+    accelerator_key_pressed, // keys before the page has them: the strip's Alt+Home
 };
 
 // Everything a web view is created with, in the order it is handed to the runtime.

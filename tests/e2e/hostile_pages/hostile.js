@@ -37,6 +37,39 @@ when("close", "click", async () => {
 
 when("ping", "click", () => report({event: "ping"}));
 
+// The whole screen, painted as the page likes.
+when("full-screen", "click", () => document.documentElement.requestFullscreen());
+document.addEventListener("fullscreenchange", () =>
+    report({event: "full-screen", on: document.fullscreenElement !== null}));
+
+// confirm() again 0.1 s after each answer, five times; then prompt(), alert() and a frame's confirm().
+when("dialog-loop", "click", () => {
+    let number = 0;
+    const next = () => {
+        number += 1;
+        const answer = confirm("Your session has ended. Press OK to sign in again.");
+        report({event: "confirmed", number: number, answer: answer});
+        if (number < 5) {
+            setTimeout(next, 100);
+            return;
+        }
+        report({event: "after-loop", prompt: prompt("Password", "secret"), alert: alert("Update") === undefined});
+        addEventListener("message", (event) => report({event: "frame-confirmed", answer: event.data}));
+        const frame = document.createElement("iframe");
+        frame.srcdoc = "<script>parent.postMessage(confirm('From a frame'), '*');<\/script>";
+        document.body.append(frame);
+    };
+    next();
+});
+
+// A page that never lets its unload handler end.
+when("spin-unload", "click", () => {
+    addEventListener("unload", () => {
+        for (;;) {}
+    });
+    report({event: "spinning"});
+});
+
 // print() on a timer, for ever.
 if (query.has("print-loop")) {
     let calls = 0;

@@ -1,6 +1,8 @@
 // The rules that keep a hostile page from taking the user's input: when a prompt takes an answer, how
-// many print dialogs a page opens by itself, and which of its downloads need the site's permission.
+// many print dialogs a page opens by itself, which of its downloads need the site's permission, and when
+// its script dialogs offer to stop.
 #include "shell/gtk/portable/automatic_downloads.hpp"
+#include "shell/gtk/portable/dialog_loop.hpp"
 #include "shell/gtk/portable/page_print_limit.hpp"
 #include "shell/gtk/portable/prompt_readiness.hpp"
 
@@ -64,27 +66,90 @@ TEST(PagePrintLimit, TwoInARowThenNoneUntilTheUserActs)
         EXPECT_EQ(limit.may_open(steps[i].first), steps[i].second) << "step " << i;
 }
 
-TEST(AutomaticDownloads, TheSecondWithoutTheUserActingNeedsTheSitesPermission)
+TEST(AutomaticDownloads, OnlyOneFollowingTheUsersActionGoesUnasked)
 {
     constexpr auto allow = PermissionAnswer::allow;
     constexpr auto block = PermissionAnswer::block;
+    constexpr auto none = std::nullopt;
     struct Step {
+        bool dismiss; // the user closes the question, else a download starts
         std::uint64_t user_actions;
+        std::uint64_t at_document;
+        std::chrono::milliseconds since_last_action;
         std::optional<PermissionAnswer> kept;
         DownloadStart start;
     };
     const std::vector<Step> steps = {
-        {0, std::nullopt, DownloadStart::go},  // one download needs no question
-        {0, std::nullopt, DownloadStart::ask}, // the next one does
-        {0, std::nullopt, DownloadStart::ask}, // and so does every one after it
-        {1, std::nullopt, DownloadStart::go},  // the user pressed on the page
-        {1, block, DownloadStart::refuse},     // an answer kept for the site decides
-        {2, block, DownloadStart::go},         // after the user acts, one goes all the same
-        {2, allow, DownloadStart::go},         {2, allow, DownloadStart::go},
+        // With no action at all, even the first download asks; so does every one after it.
+        {false, 0, 0, 0ms, none, DownloadStart::ask},
+        {false, 0, 0, 0ms, none, DownloadStart::ask},
+        // The user pressed on the page: one download goes, the next asks.
+        {false, 1, 0, 200ms, none, DownloadStart::go},
+        {false, 1, 0, 300ms, none, DownloadStart::ask},
+        // A press long ago lets nothing through.
+        {false, 2, 0, 6s, none, DownloadStart::ask},
+        // The click that led to a new document starts none of its downloads.
+        {false, 3, 3, 500ms, none, DownloadStart::ask},
+        // An answer kept for the site decides for the downloads the page starts itself...
+        {false, 3, 3, 500ms, block, DownloadStart::refuse},
+        {false, 3, 3, 500ms, allow, DownloadStart::go},
+        // ...not for the one that follows the user's action.
+        {false, 4, 3, 100ms, block, DownloadStart::go},
+        {false, 4, 3, 100ms, block, DownloadStart::refuse},
+        // Escape on the question: the burst is refused unasked until the user acts again.
+        {true, 4, 3, 0ms, none, DownloadStart::refuse},
+        {false, 4, 3, 1s, none, DownloadStart::refuse},
+        {false, 4, 3, 2s, none, DownloadStart::refuse},
+        {false, 5, 3, 100ms, none, DownloadStart::go},
+        {false, 5, 3, 200ms, none, DownloadStart::ask},
     };
     shell::AutomaticDownloads downloads;
-    for (std::size_t i = 0; i < steps.size(); ++i)
-        EXPECT_EQ(downloads.start(steps[i].user_actions, steps[i].kept), steps[i].start) << "step " << i;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        if (step.dismiss)
+            downloads.question_dismissed(step.user_actions);
+        else
+            EXPECT_EQ(downloads.start(step.user_actions, step.at_document, step.since_last_action, step.kept),
+                      step.start)
+                << "step " << i;
+    }
+}
+
+TEST(DialogLoop, FromTheSecondDialogSoonAfterTheLastItOffersToStopUntilThePageLoadsAgain)
+{
+    using shell::DialogShow;
+    struct Step {
+        std::chrono::milliseconds opens; // then closes 1 s later, stopped if `stop`
+        DialogShow shown;
+        bool stop = false;
+        bool page_loaded_before = false;
+    };
+    const std::vector<Step> steps = {
+        {0s, DialogShow::plain},
+        // Back within a second of the close: the loop; declining the offer keeps it coming.
+        {1500ms, DialogShow::offering_stop},
+        {3s, DialogShow::offering_stop},
+        // A dialog long after the last one is plain again.
+        {60s, DialogShow::plain},
+        {62s, DialogShow::offering_stop, true},
+        // Stopped: every dialog answers at once, however late, until the page loads again.
+        {63s, DialogShow::answer_at_once},
+        {600s, DialogShow::answer_at_once},
+        {601s, DialogShow::plain, false, true},
+        // A page that reloads itself to start again is still offered the stop.
+        {602500ms, DialogShow::offering_stop, true},
+        {604s, DialogShow::offering_stop, false, true},
+    };
+    shell::DialogLoop loop;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        if (step.page_loaded_before)
+            loop.page_loaded();
+        DialogShow shown = loop.opening(step.opens);
+        EXPECT_EQ(shown, step.shown) << "step " << i;
+        if (shown != DialogShow::answer_at_once)
+            loop.closed(step.opens + 1s, step.stop);
+    }
 }
 
 } // namespace

@@ -37,6 +37,8 @@ std::string name(WebViewEvent event)
     case WebViewEvent::web_message_received: return "web message received";
     case WebViewEvent::web_resource_requested: return "web resource requested";
     case WebViewEvent::process_failed: return "process failed";
+    case WebViewEvent::source_changed: return "source changed";
+    case WebViewEvent::accelerator_key_pressed: return "accelerator key pressed";
     }
     return "?";
 }
@@ -180,6 +182,8 @@ TEST(WebViewCreation, RunsEveryStepInOrderWithThePlansValues)
         "event web message received",
         "event web resource requested",
         "event process failed",
+        "event source changed",
+        "event accelerator key pressed",
         "page script",
         // The dashboard waits until the runtime has the page script.
         "message",

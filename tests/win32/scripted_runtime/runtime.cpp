@@ -419,6 +419,45 @@ HRESULT NavigationStartingArgs::do_get_NavigationId(UINT64* id)
     return S_OK;
 }
 
+AcceleratorKeyArgs::AcceleratorKeyArgs(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT key)
+    : Object(ICoreWebView2AcceleratorKeyPressedEventArgs_versions), kind_(kind), key_(key)
+{
+}
+
+HRESULT AcceleratorKeyArgs::do_get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* kind)
+{
+    if (kind == nullptr)
+        return E_POINTER;
+    *kind = kind_;
+    return S_OK;
+}
+
+HRESULT AcceleratorKeyArgs::do_get_VirtualKey(UINT* key)
+{
+    if (key == nullptr)
+        return E_POINTER;
+    *key = key_;
+    return S_OK;
+}
+
+HRESULT AcceleratorKeyArgs::do_get_Handled(BOOL* handled) { return hand_out_flag(handled_, handled); }
+
+HRESULT AcceleratorKeyArgs::do_put_Handled(BOOL handled)
+{
+    handled_ = handled != FALSE;
+    return S_OK;
+}
+
+SourceChangedArgs::SourceChangedArgs(bool new_document)
+    : Object(ICoreWebView2SourceChangedEventArgs_versions), new_document_(new_document)
+{
+}
+
+HRESULT SourceChangedArgs::do_get_IsNewDocument(BOOL* new_document)
+{
+    return hand_out_flag(new_document_, new_document);
+}
+
 NavigationCompletedArgs::NavigationCompletedArgs(UINT64 id, COREWEBVIEW2_WEB_ERROR_STATUS status)
     : Object(ICoreWebView2NavigationCompletedEventArgs_versions), id_(id), status_(status)
 {
@@ -757,6 +796,24 @@ void Controller::end(const char* why)
     }
 }
 
+HRESULT Controller::do_add_AcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventHandler* handler,
+                                                 EventRegistrationToken* token)
+{
+    return accelerator_key_pressed_.add("ICoreWebView2Controller::add_AcceleratorKeyPressed", handler, token);
+}
+
+HRESULT Controller::do_remove_AcceleratorKeyPressed(EventRegistrationToken token)
+{
+    return accelerator_key_pressed_.remove("ICoreWebView2Controller::remove_AcceleratorKeyPressed", token);
+}
+
+bool Controller::accelerator_key(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT key)
+{
+    auto args = make<AcceleratorKeyArgs>(kind, key);
+    accelerator_key_pressed_.raise(this, args.get(), *lifetime_);
+    return args->handled();
+}
+
 HRESULT Controller::do_Close()
 {
     Record("ICoreWebView2Controller::Close").flag("again", close_called_).flag("closed", lifetime_->closed);
@@ -884,6 +941,13 @@ void WebView::navigate_now(const std::wstring& uri, const Navigation& how)
     source_ = uri;
     ++documents_;
     ++documents_made;
+    auto changed = make<SourceChangedArgs>(true);
+    Record("runtime: source changed")
+        .text("uri", uri)
+        .number("handlers", static_cast<long long>(source_changed_.size()));
+    source_changed_.raise(this, changed.get(), *lifetime_);
+    if (lifetime_->closed)
+        return;
     // The document gets the scripts whose adding has completed by now; a failed navigation shows the
     // runtime's error page, which is a document too.
     Record("runtime: document")
@@ -915,6 +979,7 @@ SCRIPTED_EVENT(ICoreWebView2, WebMessageReceived, web_message_received_)
 SCRIPTED_EVENT(ICoreWebView2, WebResourceRequested, web_resource_requested_)
 SCRIPTED_EVENT(ICoreWebView2, WindowCloseRequested, window_close_requested_)
 SCRIPTED_EVENT(ICoreWebView2, ProcessFailed, process_failed_)
+SCRIPTED_EVENT(ICoreWebView2, SourceChanged, source_changed_)
 SCRIPTED_EVENT(ICoreWebView2_4, DownloadStarting, download_starting_)
 #undef SCRIPTED_EVENT
 

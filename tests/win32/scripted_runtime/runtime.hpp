@@ -189,6 +189,30 @@ private:
     COREWEBVIEW2_WEB_ERROR_STATUS status_;
 };
 
+class SourceChangedArgs final : public Object<ICoreWebView2SourceChangedEventArgs_stubs> {
+public:
+    explicit SourceChangedArgs(bool new_document);
+    HRESULT STDMETHODCALLTYPE do_get_IsNewDocument(BOOL* new_document) override;
+
+private:
+    bool new_document_;
+};
+
+class AcceleratorKeyArgs final : public Object<ICoreWebView2AcceleratorKeyPressedEventArgs_stubs> {
+public:
+    AcceleratorKeyArgs(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT key);
+    HRESULT STDMETHODCALLTYPE do_get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* kind) override;
+    HRESULT STDMETHODCALLTYPE do_get_VirtualKey(UINT* key) override;
+    HRESULT STDMETHODCALLTYPE do_get_Handled(BOOL* handled) override;
+    HRESULT STDMETHODCALLTYPE do_put_Handled(BOOL handled) override;
+    bool handled() const { return handled_; }
+
+private:
+    COREWEBVIEW2_KEY_EVENT_KIND kind_;
+    UINT key_;
+    bool handled_ = false;
+};
+
 class ProcessFailedArgs final : public Object<ICoreWebView2ProcessFailedEventArgs_stubs> {
 public:
     ProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND kind, COREWEBVIEW2_PROCESS_FAILED_REASON reason, int exit_code);
@@ -324,6 +348,13 @@ public:
     HRESULT STDMETHODCALLTYPE do_NotifyParentWindowPositionChanged() override;
     HRESULT STDMETHODCALLTYPE do_Close() override;
     HRESULT STDMETHODCALLTYPE do_get_CoreWebView2(ICoreWebView2** web_view) override;
+    HRESULT STDMETHODCALLTYPE do_add_AcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventHandler* handler,
+                                                           EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE do_remove_AcceleratorKeyPressed(EventRegistrationToken token) override;
+
+    // A key the user presses while the web view has the focus, before the page has it: whether the
+    // client handled it (the page then never sees it).
+    bool accelerator_key(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT key);
 
     HWND parent() const { return parent_; }
     // The window the runtime draws the page in, inside the parent; gone once closed.
@@ -344,6 +375,7 @@ private:
     std::shared_ptr<Lifetime> lifetime_ = std::make_shared<Lifetime>();
     Ref<WebView> web_view_;
     Ref<IDropTarget> own_drop_target_;
+    EventHandlers<ICoreWebView2AcceleratorKeyPressedEventHandler> accelerator_key_pressed_;
 };
 
 // How a navigation the page or the runtime starts goes.
@@ -399,6 +431,9 @@ public:
     HRESULT STDMETHODCALLTYPE do_add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* handler,
                                                    EventRegistrationToken* token) override;
     HRESULT STDMETHODCALLTYPE do_remove_ProcessFailed(EventRegistrationToken token) override;
+    HRESULT STDMETHODCALLTYPE do_add_SourceChanged(ICoreWebView2SourceChangedEventHandler* handler,
+                                                   EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE do_remove_SourceChanged(EventRegistrationToken token) override;
 
     // ---- what the script makes happen -------------------------------------------------------
     // The page goes to `uri`, as if it had asked: NavigationStarting, then a new document (or the
@@ -452,6 +487,7 @@ private:
     EventHandlers<ICoreWebView2WindowCloseRequestedEventHandler> window_close_requested_;
     EventHandlers<ICoreWebView2DownloadStartingEventHandler> download_starting_;
     EventHandlers<ICoreWebView2ProcessFailedEventHandler> process_failed_;
+    EventHandlers<ICoreWebView2SourceChangedEventHandler> source_changed_;
 };
 
 // The web view the page plays in now: the latest whose controller is not closed; nothing when none is.

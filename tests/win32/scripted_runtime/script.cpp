@@ -378,8 +378,21 @@ void windows_step()
                 return TRUE;
             },
             reinterpret_cast<LPARAM>(&drawn));
+    // The shell's own windows beside the runtime's in the web view's window, as they show: the strip.
+    std::vector<std::string> beside;
+    const HWND host = last_parent();
+    const HWND content = controller != nullptr ? controller->content() : nullptr;
+    for (HWND child = host != nullptr ? GetWindow(host, GW_CHILD) : nullptr; child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        if (child == content || !IsWindowVisible(child))
+            continue;
+        wchar_t text[256] = {};
+        GetWindowTextW(child, text, 256);
+        beside.push_back(utf8(text));
+    }
     Record record("runtime: windows");
     record.json("top_level", json_texts(titles))
+        .json("beside_web_view", json_texts(beside))
         .flag("host", last_parent() != nullptr && IsWindow(last_parent()) != FALSE)
         .flag("content", controller != nullptr && controller->content() != nullptr && IsWindow(controller->content()))
         .flag("controller_closed", controller == nullptr)
@@ -387,6 +400,41 @@ void windows_step()
     // Only where the client drew something.
     if (!drawn.empty())
         record.json("drawn", json_texts(drawn));
+}
+
+// A page's element takes the whole screen. The runtime shows it full screen inside the web view and
+// tells the client through ContainsFullScreenElementChanged, which the stand-in carries only to a
+// client that subscribed (it would record the call as not carried out); what it records is whether
+// the main window has come to cover its monitor.
+void full_screen_step()
+{
+    const HWND root = main_window();
+    RECT window{};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    const bool known = root != nullptr && GetWindowRect(root, &window) != FALSE &&
+                       GetMonitorInfoW(MonitorFromWindow(root, MONITOR_DEFAULTTONEAREST), &monitor) != FALSE;
+    const bool covers = known && window.left <= monitor.rcMonitor.left && window.top <= monitor.rcMonitor.top &&
+                        window.right >= monitor.rcMonitor.right && window.bottom >= monitor.rcMonitor.bottom;
+    const bool captioned = root != nullptr && (GetWindowLongPtrW(root, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+    Record("runtime: full screen").flag("window_covers_monitor", covers).flag("window_captioned", captioned);
+}
+
+// The user clicks the shell's button named `text` in the web view's window.
+void click_button_step(const std::string& text)
+{
+    const HWND host = last_parent();
+    HWND found = nullptr;
+    for (HWND child = host != nullptr ? GetWindow(host, GW_CHILD) : nullptr; child != nullptr && found == nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t name[256] = {};
+        GetWindowTextW(child, name, 256);
+        if (IsWindowVisible(child) && utf8(name) == text)
+            found = child;
+    }
+    Record("runtime: button clicked").text("text", text).flag("found", found != nullptr);
+    if (found != nullptr)
+        SendMessageW(found, BM_CLICK, 0, 0);
 }
 
 // Raises ProcessFailed on the web view; a browser process that exits takes the web view and the
@@ -515,6 +563,20 @@ void play_next(std::shared_ptr<Player> player)
         web_view->close_request();
     } else if (kind == "windows") {
         windows_step();
+    } else if (kind == "full_screen") {
+        full_screen_step();
+    } else if (kind == "key") {
+        // Alt with the key, as the runtime reports it: a system key.
+        Controller* controller = web_view->controller();
+        const UINT key = static_cast<UINT>(number_of(step, "virtual_key", 0));
+        const bool alt = flag_of(step, "alt");
+        const bool handled =
+            controller != nullptr && controller->accelerator_key(alt ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN
+                                                                     : COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN,
+                                                                 key);
+        Record("runtime: key").number("virtual_key", key).flag("alt", alt).flag("handled", handled);
+    } else if (kind == "click_button") {
+        click_button_step(text_of(step, "text"));
     } else if (kind == "pause") {
         delay = static_cast<unsigned>(number_of(step, "ms", 100));
     } else if (kind == "quit") {

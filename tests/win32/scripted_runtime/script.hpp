@@ -41,7 +41,15 @@
 //   {"do": "theme", "dark": true | false}         the system's colours change
 //   {"do": "drop", "files": [...], "x", "y"}      files dragged onto the page and dropped
 //   {"do": "close_request"}                       the page asks to close its window
-//   {"do": "windows"}                             records the windows as they are
+//   {"do": "windows"}                             records the windows as they are, and the shell's own
+//                                                 beside the web view (their texts)
+//   {"do": "key", "virtual_key": N, "alt": true | false}
+//                                                 the user presses a key in the web view; records
+//                                                 whether the client took it before the page
+//   {"do": "full_screen"}                         a page's element takes the whole screen; records
+//                                                 whether the main window then covers its monitor
+//   {"do": "click_button", "text"}                the user clicks the shell's button of that text
+//                                                 beside the web view
 //   {"do": "pause", "ms"}
 //   {"do": "close_window"}                        the user closes the main window
 //   {"do": "quit"}                                the thread is told to quit, the window still open
