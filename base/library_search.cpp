@@ -1,10 +1,10 @@
-#include "src/lib/library_search.hpp"
+#include "base/library_search.hpp"
 
 #ifdef _WIN32
 #include <windows.h>
 #endif
 
-namespace korvelle {
+namespace base {
 
 void search_libraries_in_the_system_folder()
 {
@@ -14,4 +14,4 @@ void search_libraries_in_the_system_folder()
 #endif
 }
 
-} // namespace korvelle
+} // namespace base

@@ -1,7 +1,7 @@
 // Where the process looks for the libraries it loads by name.
 #pragma once
 
-namespace korvelle {
+namespace base {
 
 // On Windows: in the system folder alone, for every library loaded by name from now on, so that a
 // library of a system's name that lies beside the program (a copy in a downloads folder, say) is
@@ -9,4 +9,4 @@ namespace korvelle {
 // by its full path. Called first of all, before anything loads a library; nothing elsewhere.
 void search_libraries_in_the_system_folder();
 
-} // namespace korvelle
+} // namespace base
