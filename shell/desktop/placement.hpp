@@ -2,7 +2,7 @@
 // scale, and centring a window, frame included, in a display's work area.
 #pragma once
 
-#include "shell/window_settings.hpp"
+#include "shell/records/window_settings.hpp"
 
 #include <cstdint>
 #include <optional>

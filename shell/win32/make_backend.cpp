@@ -1,7 +1,7 @@
 #include "shell/win32/win32_backend.hpp"
 
 #ifdef KORVELLE_WIN32_ASSUME_RUNTIME
-#include "shell/win32/test_report.hpp"
+#include "tests/wine/test_report.hpp"
 #endif
 
 namespace shell {

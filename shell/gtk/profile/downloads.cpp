@@ -1,6 +1,6 @@
 #include "shell/gtk/profile/downloads.hpp"
 
-#include "shell/gtk/object_state.hpp"
+#include "shell/gtk/system/object_state.hpp"
 
 #include "shell/desktop/site_permissions.hpp"
 #include "shell/gtk/portable/automatic_downloads.hpp"

@@ -4,7 +4,7 @@
 #include "shell/gtk/profile/kept_site_permissions.hpp"
 #include "shell/gtk/profile/page_languages.hpp"
 #include "shell/gtk/profile/private_profile.hpp"
-#include "shell/gtk/profile/shell_schemes.hpp"
+#include "shell/gtk/window/shell_schemes.hpp"
 #include "shell/gtk/profile/spell_checking.hpp"
 #include "shell/gtk/profile/trusted_certificate.hpp"
 

@@ -1,7 +1,7 @@
 #include "shell/gtk/window/load_failure_page.hpp"
 
 #include "shell/desktop/load_failure.hpp"
-#include "shell/gtk/object_state.hpp"
+#include "shell/gtk/system/object_state.hpp"
 
 #include <gio/gio.h>
 #include <webkit2/webkit2.h>

@@ -1,6 +1,6 @@
 #include "shell/gtk/window/web_process_recovery.hpp"
 
-#include "shell/gtk/object_state.hpp"
+#include "shell/gtk/system/object_state.hpp"
 #include "shell/desktop/web_process_recovery.hpp"
 
 #include <webkit2/webkit2.h>

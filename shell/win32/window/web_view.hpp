@@ -1,0 +1,128 @@
+// A window's WebView2 web view: the steps of shell/win32/portable/web_view_creation.hpp carried out on the runtime
+// (web_view_creation.cpp), then the page's requests, downloads, new windows and dropped files handled as on
+// Linux (web_view_events.cpp), in a child window of the main window that hosts it (web_view_host.cpp).
+#pragma once
+
+#include "shell/desktop/web_process_recovery.hpp"
+#include "shell/win32/portable/web_view_creation.hpp"
+#include "shell/win32/system/com.hpp"
+#include "shell/win32/window/file_drop.hpp"
+#include "shell/win32/system/system_theme.hpp"
+#include "shell/win32/process/web_view_loader.hpp"
+
+#include <WebView2.h>
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace shell {
+class App;
+}
+
+namespace shell::win32 {
+
+class WebView final : public WebViewRuntime {
+public:
+    // The web view fills the client area of `parent`; its page's commands go to the application's bridge.
+    WebView(const WebViewLoader& loader, HWND parent, const App& app, const WindowSettings& settings);
+    WebView(const WebView&) = delete;
+    WebView& operator=(const WebView&) = delete;
+    ~WebView() override;
+
+    // Creates the web view with `plan`, which it keeps: should the runtime's browser process exit, the
+    // web view is made again with it in the same window (web_view_recovery.cpp).
+    base::Result<void> create(WebViewCreation plan);
+
+    base::Result<void> create_host_window() override;
+    base::Result<void> start_environment(const WebViewEnvironmentRequest& request) override;
+    base::Result<void> start_controller() override;
+    std::optional<base::Result<void>> completion() const override { return completion_; }
+    MessageTurn run_one_message() override;
+    void post_quit(int exit_code) override;
+    base::Result<void> set_colour_scheme(Theme scheme) override;
+    base::Result<void> apply(const WebViewSetting& setting) override;
+    base::Result<void> subscribe(WebViewEvent event) override;
+    base::Result<void> add_page_script(std::string_view script) override;
+    base::Result<void> add_resource_filter(std::string_view pattern) override;
+    base::Result<void> navigate(std::string_view address) override;
+    base::Result<void> show_document(std::string_view html) override;
+    base::Result<void> set_visible(bool visible) override;
+    base::Result<void> focus() override;
+    base::Result<void> take_file_drops() override;
+
+    // What the main window passes on.
+    void parent_resized();
+    void parent_moved();
+    void parent_focused();
+    void system_colours_changed();
+
+private:
+    // What every step and operation fails with once the host window is gone.
+    static base::Result<void> window_closed();
+
+    // The creation steps (web_view_creation.cpp).
+    // What the runtime's callback delivered instead of an object: a failure code, or no object.
+    static base::Result<void> runtime_failure(HRESULT result, HRESULT without_object);
+    // Keeps the object a creation's callback delivered, or else makes its failure the completion.
+    template <class Interface>
+    bool keep_delivered(HRESULT result, Interface* delivered, ComPtr<Interface>& kept);
+    HRESULT on_environment_created(HRESULT result, ICoreWebView2Environment* environment);
+    HRESULT on_controller_created(HRESULT result, ICoreWebView2Controller* controller);
+    // Follows one of the runtime's events through its add_ method: `on_event` gets the event's
+    // arguments while the web view is alive.
+    template <class Handler, class Source, class Args>
+    base::Result<void> follow(Source& source,
+                              HRESULT (STDMETHODCALLTYPE Source::*add)(Handler*, EventRegistrationToken*),
+                              const IID& handler_id, HRESULT (WebView::*on_event)(Args*), std::string_view what);
+
+    // The web view at work (web_view_events.cpp).
+    HRESULT on_window_close_requested(IUnknown* args);
+    HRESULT on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args);
+    HRESULT on_new_window_requested(ICoreWebView2NewWindowRequestedEventArgs* args);
+    HRESULT on_download_starting(ICoreWebView2DownloadStartingEventArgs* args);
+    HRESULT on_web_message_received(ICoreWebView2WebMessageReceivedEventArgs* args);
+    HRESULT on_web_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* args);
+    HRESULT on_process_failed(ICoreWebView2ProcessFailedEventArgs* args);
+    void run_script(const std::string& script);
+    std::string source() const;
+
+    // The host window (web_view_host.cpp).
+    static LRESULT CALLBACK host_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT on_host_message(UINT message, WPARAM wparam, LPARAM lparam);
+    // Lets the runtime go: the drop targets, the controller and every object of the runtime held.
+    void close();
+
+    // Recovery from the browser process's exit (web_view_recovery.cpp): what is left of the web view
+    // goes, and the web view is made again with the plan it was made with, to show the page again or,
+    // when the process exited twice within a minute, the shell's page that says the page stopped.
+    void recover();
+
+    const WebViewLoader& loader_;
+    const App& app_;
+    HWND parent_;
+    HWND host_ = nullptr;
+    std::string label_;
+    std::optional<Theme> window_theme_;
+
+    // The outcome of the operation started last: the environment, the controller or the page script.
+    std::optional<base::Result<void>> completion_;
+    // Handlers of operations may outlive the web view; they act only while it is alive.
+    std::shared_ptr<int> alive_ = std::make_shared<int>();
+
+    ComPtr<ICoreWebView2Environment> environment_;
+    ComPtr<ICoreWebView2Controller> controller_;
+    ComPtr<ICoreWebView2> web_view_;
+    ComPtr<ICoreWebView2Settings> settings_;
+    ChildWindowDrops file_drops_;
+
+    std::optional<WebViewCreation> plan_;
+    WebProcessRecovery recovery_;
+    bool recovering_ = false;
+};
+
+// Posted to the host window when the runtime's browser process has exited.
+inline constexpr UINT recover_web_view_message = WM_APP + 0x21;
+
+} // namespace shell::win32

@@ -1,0 +1,114 @@
+#include "shell/win32/window/web_view.hpp"
+
+#include "shell/app.hpp"
+#include "shell/page/page_requests.hpp"
+#include "shell/win32/system/text.hpp"
+#include "shell/win32/window/web_resource.hpp"
+#include "shell/win32/portable/windows_path.hpp"
+
+#include <optional>
+#include <string>
+
+namespace shell::win32 {
+
+HRESULT WebView::on_window_close_requested(IUnknown*)
+{
+    // A page that closes its window takes only the web view with it; the window stays until the
+    // user closes it. The web view goes once the runtime is out of this event.
+    if (host_ != nullptr)
+        PostMessageW(host_, WM_CLOSE, 0, 0);
+    return S_OK;
+}
+
+HRESULT WebView::on_process_failed(ICoreWebView2ProcessFailedEventArgs* args)
+{
+    COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+    if (FAILED(args->get_ProcessFailedKind(&kind)))
+        return S_OK;
+    // A page's own process failing leaves the runtime's page in place, which offers to reload. The
+    // browser process takes the whole web view along and nothing would show again: the web view is
+    // made anew once the runtime is out of this event.
+    if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED && host_ != nullptr)
+        PostMessageW(host_, recover_web_view_message, 0, 0);
+    return S_OK;
+}
+
+HRESULT WebView::on_navigation_starting(ICoreWebView2NavigationStartingEventArgs*)
+{
+    // Navigations proceed in the window, to any site.
+    return S_OK;
+}
+
+HRESULT WebView::on_new_window_requested(ICoreWebView2NewWindowRequestedEventArgs* args)
+{
+    // Handled without a window of its own: nothing opens and the page stays.
+    return args->put_Handled(TRUE);
+}
+
+HRESULT WebView::on_download_starting(ICoreWebView2DownloadStartingEventArgs* args)
+{
+    TaskMemText proposed;
+    if (SUCCEEDED(args->get_ResultFilePath(proposed.put()))) {
+        const std::wstring plain = plain_windows_path(proposed.view());
+        args->put_ResultFilePath(plain.c_str());
+    }
+    // The download goes on where the runtime proposed, without the runtime's download panel.
+    return args->put_Handled(TRUE);
+}
+
+HRESULT WebView::on_web_message_received(ICoreWebView2WebMessageReceivedEventArgs* args)
+{
+    // A message that is not text, or whose sender is unknown, is dropped.
+    TaskMemText message;
+    TaskMemText sender;
+    if (FAILED(args->TryGetWebMessageAsString(message.put())) || FAILED(args->get_Source(sender.put())))
+        return S_OK;
+    if (auto script = answer_ipc_message(app_.bridge(), message.utf8(), {sender.utf8(), label_, label_}))
+        run_script(*script);
+    return S_OK;
+}
+
+HRESULT WebView::on_web_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* args)
+{
+    ComPtr<ICoreWebView2WebResourceRequest> request;
+    TaskMemText uri;
+    if (FAILED(args->get_Request(request.put())) || !request || FAILED(request->get_Uri(uri.put())) || !environment_)
+        return S_OK;
+    const std::string address = uri.utf8();
+    std::optional<HostResponse> answer;
+    switch (shell_host_of(address, SchemeStyle::http_host)) {
+    case ShellHost::none:
+        // Not one of the shell's hosts: the request goes on its way.
+        return S_OK;
+    case ShellHost::bridge:
+        if (auto asked = host_request(request.get()))
+            answer = answer_bridge_request(app_.bridge(), *asked, {source(), label_, label_});
+        break;
+    case ShellHost::asset: answer = answer_asset_request(*app_.context().assets, address); break;
+    }
+    // Every request to the shell's hosts is answered here; none reaches the network.
+    if (auto response = runtime_response(environment_.get(), answer.value_or(refused_response())))
+        args->put_Response(response.get());
+    return S_OK;
+}
+
+void WebView::run_script(const std::string& script)
+{
+    if (!web_view_)
+        return;
+    const std::wstring text = to_utf16(script);
+    web_view_->ExecuteScript(text.c_str(),
+                             make_handler<ICoreWebView2ExecuteScriptCompletedHandler>(
+                                 IID_ICoreWebView2ExecuteScriptCompletedHandler, [](HRESULT, LPCWSTR) { return S_OK; })
+                                 .get());
+}
+
+std::string WebView::source() const
+{
+    TaskMemText address;
+    if (!web_view_ || FAILED(web_view_->get_Source(address.put())))
+        return {};
+    return address.utf8();
+}
+
+} // namespace shell::win32
