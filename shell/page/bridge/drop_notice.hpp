@@ -3,7 +3,7 @@
 // command bridge.
 #pragma once
 
-#include "shell/desktop/placement.hpp"
+#include "shell/records/physical_geometry.hpp"
 
 #include <optional>
 #include <string>
