@@ -16,6 +16,8 @@
 #include "shell/gtk/window/native_window.hpp"
 #include "shell/gtk/window/page_user_actions.hpp"
 #include "shell/gtk/window/print_dialog.hpp"
+#include "shell/gtk/window/repeated_downloads.hpp"
+#include "shell/gtk/window/shell_schemes.hpp"
 #include "shell/gtk/window/site_permission_prompt.hpp"
 #include "shell/gtk/window/web_process_recovery.hpp"
 #include "shell/gtk/window/web_view.hpp"
@@ -28,6 +30,14 @@
 #include <utility>
 
 namespace shell::gtk {
+
+GtkBackend::GtkBackend()
+    : web_contexts_([](WebKitWebContext* context, const App& app) {
+          ask_before_repeated_downloads(context);
+          register_shell_schemes(context, app);
+      })
+{
+}
 
 base::Result<void> GtkBackend::start(const ApplicationContext& context)
 {
