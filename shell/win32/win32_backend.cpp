@@ -127,7 +127,8 @@ base::Result<void> Win32Backend::create_window(const WindowSettings& settings, c
     if (!address)
         return address.error();
 
-    auto window = NativeWindow::create(settings, window_class_, *this);
+    auto window =
+        NativeWindow::create(settings, window_class_, [this](const NativeWindow* gone) { window_destroyed(gone); });
     if (!window)
         return window.error();
     if (options_.web_view) {

@@ -8,7 +8,6 @@
 #include "shell/win32/system/system_theme.hpp"
 #include "shell/win32/system/text.hpp"
 #include "shell/win32/window/web_view.hpp"
-#include "shell/win32/win32_backend.hpp"
 
 #include <shellscalingapi.h>
 
@@ -154,15 +153,16 @@ base::Result<void> NativeWindow::register_class(const std::wstring& class_name)
     return {};
 }
 
-NativeWindow::NativeWindow(Win32Backend& backend, const WindowSettings& settings)
-    : backend_(backend), min_inner_size_(settings.min_inner_size), max_inner_size_(settings.max_inner_size)
+NativeWindow::NativeWindow(Destroyed destroyed, const WindowSettings& settings)
+    : destroyed_(std::move(destroyed)), min_inner_size_(settings.min_inner_size),
+      max_inner_size_(settings.max_inner_size)
 {
 }
 
 NativeWindow::~NativeWindow()
 {
     if (hwnd_ != nullptr) {
-        // The backend goes first: the window must not report to it any more.
+        // The owner goes first: the window must not report to it any more.
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
     }
@@ -177,9 +177,9 @@ WebView& NativeWindow::attach_web_view(std::unique_ptr<WebView> web_view)
 }
 
 base::Result<std::unique_ptr<NativeWindow>> NativeWindow::create(const WindowSettings& settings,
-                                                                 const std::wstring& class_name, Win32Backend& backend)
+                                                                 const std::wstring& class_name, Destroyed destroyed)
 {
-    std::unique_ptr<NativeWindow> window(new NativeWindow(backend, settings));
+    std::unique_ptr<NativeWindow> window(new NativeWindow(std::move(destroyed), settings));
 
     const DWORD style = window_style(settings);
     const DWORD ex_style = 0;
@@ -261,8 +261,9 @@ LRESULT NativeWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam)
     case WM_NCDESTROY: {
         HWND hwnd = std::exchange(hwnd_, nullptr);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        // Deletes this window object; nothing of it may be used after the call.
-        backend_.window_destroyed(this);
+        // Deletes this window object; nothing of it may be used after the call, the function included.
+        auto destroyed = destroyed_;
+        destroyed(this);
         return DefWindowProcW(hwnd, message, wparam, lparam);
     }
     default: return DefWindowProcW(hwnd_, message, wparam, lparam);

@@ -1,6 +1,6 @@
 // One top-level window: created from WindowSettings in physical pixels for the primary display,
 // kept at least (and at most) its inner size limits, given its small icon, filled by its web view,
-// and reporting to the backend when it is destroyed.
+// and reporting to its owner when it is destroyed.
 #pragma once
 
 #include "base/result.hpp"
@@ -8,24 +8,27 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace shell::win32 {
 
-class Win32Backend;
 class WebView;
 
 class NativeWindow {
 public:
+    // Told once the native window is gone; the call may delete the window object.
+    using Destroyed = std::function<void(const NativeWindow*)>;
+
     // Registers the window class every window of the process uses; once, before the first window.
     static base::Result<void> register_class(const std::wstring& class_name);
 
     // Creates the window, of the registered class, and shows it as the settings say. The icon is the
     // settings' icon (the shell fills in the default window icon).
     static base::Result<std::unique_ptr<NativeWindow>> create(const WindowSettings& settings,
-                                                              const std::wstring& class_name, Win32Backend& backend);
+                                                              const std::wstring& class_name, Destroyed destroyed);
 
     NativeWindow(const NativeWindow&) = delete;
     NativeWindow& operator=(const NativeWindow&) = delete;
@@ -38,13 +41,13 @@ public:
     WebView& attach_web_view(std::unique_ptr<WebView> web_view);
 
 private:
-    NativeWindow(Win32Backend& backend, const WindowSettings& settings);
+    NativeWindow(Destroyed destroyed, const WindowSettings& settings);
 
     static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam);
     void limit_size(MINMAXINFO& limits) const;
 
-    Win32Backend& backend_;
+    Destroyed destroyed_;
     HWND hwnd_ = nullptr;
     HICON small_icon_ = nullptr;
     std::optional<LogicalSize> min_inner_size_;
