@@ -32,7 +32,7 @@ public:
     ~WebView() override;
 
     // Creates the web view with `plan`, which it keeps: should the runtime's browser process exit, the
-    // web view is made again with it in the same window (web_view_recovery.cpp).
+    // web view is made again with it in the same window (web_process_recovery.cpp).
     base::Result<void> create(WebViewCreation plan);
 
     base::Result<void> create_host_window() override;
@@ -94,7 +94,7 @@ private:
     // Lets the runtime go: the drop targets, the controller and every object of the runtime held.
     void close();
 
-    // Recovery from the browser process's exit (web_view_recovery.cpp): what is left of the web view
+    // Recovery from the browser process's exit (web_process_recovery.cpp): what is left of the web view
     // goes, and the web view is made again with the plan it was made with, to show the page again or,
     // when the process exited twice within a minute, the shell's page that says the page stopped.
     void recover();
