@@ -4,10 +4,17 @@
 
 namespace shell::win32 {
 
-base::Result<void> WebView::create(WebViewCreation plan)
+HRESULT WebView::on_process_failed(ICoreWebView2ProcessFailedEventArgs* args)
 {
-    plan_ = std::move(plan);
-    return create_web_view(*this, *plan_);
+    COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+    if (FAILED(args->get_ProcessFailedKind(&kind)))
+        return S_OK;
+    // A page's own process failing leaves the runtime's page in place, which offers to reload. The
+    // browser process takes the whole web view along and nothing would show again: the web view is
+    // made anew once the runtime is out of this event.
+    if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED && host_ != nullptr)
+        PostMessageW(host_, recover_web_view_message, 0, 0);
+    return S_OK;
 }
 
 void WebView::recover()

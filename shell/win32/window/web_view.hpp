@@ -1,6 +1,7 @@
-// A window's WebView2 web view: the steps of shell/win32/portable/web_view_creation.hpp carried out on the runtime
-// (web_view_creation.cpp), then the page's requests, downloads, new windows and dropped files handled as on
-// Linux (web_view_events.cpp), in a child window of the main window that hosts it (web_view_host.cpp).
+// A window's WebView2 web view (web_view.cpp): the steps of shell/win32/portable/web_view_creation.hpp carried
+// out on the runtime (web_view_creation.cpp), then the page's requests, new windows and dropped files handled
+// as on Linux (web_view_events.cpp), its downloads (downloads.cpp) and the browser process's exit
+// (web_process_recovery.cpp), in a child window of the main window that hosts it (web_view_host.cpp).
 #pragma once
 
 #include "shell/desktop/web_process_recovery.hpp"
@@ -81,10 +82,8 @@ private:
     HRESULT on_window_close_requested(IUnknown* args);
     HRESULT on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args);
     HRESULT on_new_window_requested(ICoreWebView2NewWindowRequestedEventArgs* args);
-    HRESULT on_download_starting(ICoreWebView2DownloadStartingEventArgs* args);
     HRESULT on_web_message_received(ICoreWebView2WebMessageReceivedEventArgs* args);
     HRESULT on_web_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* args);
-    HRESULT on_process_failed(ICoreWebView2ProcessFailedEventArgs* args);
     void run_script(const std::string& script);
     std::string source() const;
 
@@ -94,9 +93,13 @@ private:
     // Lets the runtime go: the drop targets, the controller and every object of the runtime held.
     void close();
 
-    // Recovery from the browser process's exit (web_process_recovery.cpp): what is left of the web view
+    // Downloads (downloads.cpp).
+    HRESULT on_download_starting(ICoreWebView2DownloadStartingEventArgs* args);
+
+    // Recovery from the browser process's exit (web_process_recovery.cpp): the event, then what is left of the web view
     // goes, and the web view is made again with the plan it was made with, to show the page again or,
     // when the process exited twice within a minute, the shell's page that says the page stopped.
+    HRESULT on_process_failed(ICoreWebView2ProcessFailedEventArgs* args);
     void recover();
 
     const WebViewLoader& loader_;

@@ -9,8 +9,6 @@
 
 namespace shell::win32 {
 
-base::Result<void> WebView::window_closed() { return base::make_error("the window was closed"); }
-
 base::Result<void> WebView::runtime_failure(HRESULT result, HRESULT without_object)
 {
     return base::make_error(describe_error(FAILED(result) ? result : without_object));

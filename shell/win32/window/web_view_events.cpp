@@ -4,7 +4,6 @@
 #include "shell/page/page_requests.hpp"
 #include "shell/win32/system/text.hpp"
 #include "shell/win32/window/web_resource.hpp"
-#include "shell/win32/portable/windows_path.hpp"
 
 #include <optional>
 #include <string>
@@ -20,19 +19,6 @@ HRESULT WebView::on_window_close_requested(IUnknown*)
     return S_OK;
 }
 
-HRESULT WebView::on_process_failed(ICoreWebView2ProcessFailedEventArgs* args)
-{
-    COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
-    if (FAILED(args->get_ProcessFailedKind(&kind)))
-        return S_OK;
-    // A page's own process failing leaves the runtime's page in place, which offers to reload. The
-    // browser process takes the whole web view along and nothing would show again: the web view is
-    // made anew once the runtime is out of this event.
-    if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED && host_ != nullptr)
-        PostMessageW(host_, recover_web_view_message, 0, 0);
-    return S_OK;
-}
-
 HRESULT WebView::on_navigation_starting(ICoreWebView2NavigationStartingEventArgs*)
 {
     // Navigations proceed in the window, to any site.
@@ -42,17 +28,6 @@ HRESULT WebView::on_navigation_starting(ICoreWebView2NavigationStartingEventArgs
 HRESULT WebView::on_new_window_requested(ICoreWebView2NewWindowRequestedEventArgs* args)
 {
     // Handled without a window of its own: nothing opens and the page stays.
-    return args->put_Handled(TRUE);
-}
-
-HRESULT WebView::on_download_starting(ICoreWebView2DownloadStartingEventArgs* args)
-{
-    TaskMemText proposed;
-    if (SUCCEEDED(args->get_ResultFilePath(proposed.put()))) {
-        const std::wstring plain = plain_windows_path(proposed.view());
-        args->put_ResultFilePath(plain.c_str());
-    }
-    // The download goes on where the runtime proposed, without the runtime's download panel.
     return args->put_Handled(TRUE);
 }
 

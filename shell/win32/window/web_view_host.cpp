@@ -11,20 +11,6 @@
 
 namespace shell::win32 {
 
-WebView::WebView(const WebViewLoader& loader, HWND parent, const App& app, const WindowSettings& settings)
-    : loader_(loader), app_(app), parent_(parent), label_(settings.label), window_theme_(settings.theme)
-{
-}
-
-WebView::~WebView()
-{
-    close();
-    if (host_ != nullptr) {
-        SetWindowLongPtrW(host_, GWLP_USERDATA, 0);
-        DestroyWindow(std::exchange(host_, nullptr));
-    }
-}
-
 base::Result<void> WebView::create_host_window()
 {
     // A web view made again keeps the window it had.
