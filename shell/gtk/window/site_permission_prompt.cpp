@@ -1,6 +1,7 @@
 #include "shell/gtk/window/site_permission_prompt.hpp"
 
 #include "shell/desktop/control_texts.hpp"
+#include "shell/desktop/permission_prompt_texts.hpp"
 #include "shell/desktop/site_permissions.hpp"
 #include "shell/gtk/system/object_state.hpp"
 #include "shell/gtk/portable/permission_prompt_queue.hpp"
