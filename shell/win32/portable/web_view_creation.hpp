@@ -131,7 +131,7 @@ public:
     virtual base::Result<void> show_document(std::string_view html) = 0;
     virtual base::Result<void> set_visible(bool visible) = 0;
     virtual base::Result<void> focus() = 0;
-    // Takes files dragged onto the web view from the runtime (shell/drop_notice.hpp).
+    // Takes files dragged onto the web view from the runtime (shell/page/bridge/drop_notice.hpp).
     virtual base::Result<void> take_file_drops() = 0;
 };
 
