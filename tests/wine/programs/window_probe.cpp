@@ -8,6 +8,8 @@
 //   korvelle-window-probe close <title>           asks the window to close
 //
 // Exit status 0 when the command was carried out, 2 when no visible window has that title.
+#include "shell/win32/system/text.hpp"
+
 #include <shellscalingapi.h>
 #include <windows.h>
 
@@ -17,16 +19,7 @@
 
 namespace {
 
-std::string utf8(const std::wstring& text)
-{
-    if (text.empty())
-        return {};
-    const int size =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-    return out;
-}
+std::string utf8(const std::wstring& text) { return shell::win32::to_utf8(text); }
 
 std::string json_string(const std::wstring& text)
 {

@@ -1,6 +1,7 @@
 #include "record.hpp"
 
 #include "base/json/json.hpp"
+#include "shell/win32/system/text.hpp"
 
 #include <cstdio>
 
@@ -23,16 +24,7 @@ HANDLE log_file()
 
 } // namespace
 
-std::string utf8(std::wstring_view text)
-{
-    if (text.empty())
-        return {};
-    const int size =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-    return out;
-}
+std::string utf8(std::wstring_view text) { return shell::win32::to_utf8(text); }
 
 std::wstring utf16(std::string_view text)
 {
