@@ -1,0 +1,21 @@
+// The user's locale names, in order of preference, as GLib reads them: the LANGUAGE list, then LC_ALL,
+// LC_MESSAGES or LANG, each with its less specific forms ("de_CH.UTF-8", "de_CH", "de", ..., "C").
+#pragma once
+
+#include <glib.h>
+
+#include <string_view>
+#include <vector>
+
+namespace shell::gtk {
+
+// Views into GLib's own list, which lives as long as the process.
+inline std::vector<std::string_view> user_locale_names()
+{
+    std::vector<std::string_view> names;
+    for (const char* const* name = g_get_language_names(); name && *name; ++name)
+        names.emplace_back(*name);
+    return names;
+}
+
+} // namespace shell::gtk
