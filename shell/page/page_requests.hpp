@@ -5,8 +5,8 @@
 #pragma once
 
 #include "base/http_headers.hpp"
-#include "shell/records/asset_provider.hpp"
 #include "shell/page/bridge/bridge.hpp"
+#include "shell/records/asset_provider.hpp"
 #include "shell/records/own_schemes.hpp"
 
 #include <cstddef>

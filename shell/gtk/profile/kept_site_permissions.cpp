@@ -5,8 +5,8 @@
 
 #include <webkit2/webkit2.h>
 
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <string_view>
 #include <vector>
 

@@ -3,10 +3,10 @@
 #include "shell/desktop/control_texts.hpp"
 #include "shell/desktop/permission_prompt_texts.hpp"
 #include "shell/desktop/site_permissions.hpp"
-#include "shell/gtk/system/object_state.hpp"
 #include "shell/gtk/portable/permission_prompt_queue.hpp"
 #include "shell/gtk/portable/prompt_readiness.hpp"
 #include "shell/gtk/profile/kept_site_permissions.hpp"
+#include "shell/gtk/system/object_state.hpp"
 #include "shell/gtk/window/screen_reader.hpp"
 #include "shell/gtk/window/web_view.hpp"
 

@@ -3,9 +3,9 @@
 #include "shell/win32/system/system_error.hpp"
 #include "shell/win32/system/system_function.hpp"
 
+#include <windows.h>
 #include <ole2.h>
 #include <shellscalingapi.h>
-#include <windows.h>
 
 namespace shell::win32 {
 

@@ -7,8 +7,8 @@
 #include "shell/page/bridge/drop_notice.hpp"
 #include "shell/win32/system/com.hpp"
 
-#include <oleidl.h>
 #include <windows.h>
+#include <oleidl.h>
 
 #include <functional>
 #include <vector>

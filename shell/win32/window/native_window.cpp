@@ -1,8 +1,8 @@
 #include "shell/win32/window/native_window.hpp"
 #include "shell/win32/system/window_procedure.hpp"
 
-#include "shell/win32/portable/icon_pixels.hpp"
 #include "shell/desktop/placement.hpp"
+#include "shell/win32/portable/icon_pixels.hpp"
 #include "shell/win32/system/system_error.hpp"
 #include "shell/win32/system/system_function.hpp"
 #include "shell/win32/system/system_theme.hpp"

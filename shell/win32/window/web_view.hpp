@@ -6,13 +6,13 @@
 
 #include "shell/desktop/web_process_recovery.hpp"
 #include "shell/win32/portable/web_view_creation.hpp"
-#include "shell/win32/system/com.hpp"
-#include "shell/win32/window/file_drop.hpp"
-#include "shell/win32/system/system_theme.hpp"
 #include "shell/win32/process/web_view_loader.hpp"
+#include "shell/win32/system/com.hpp"
+#include "shell/win32/system/system_theme.hpp"
+#include "shell/win32/window/file_drop.hpp"
 
-#include <WebView2.h>
 #include <windows.h>
+#include <WebView2.h>
 
 #include <memory>
 #include <optional>

@@ -1,5 +1,5 @@
-#include "shell/win32/window/web_view.hpp"
 #include "shell/win32/system/window_procedure.hpp"
+#include "shell/win32/window/web_view.hpp"
 
 #include "shell/app.hpp"
 #include "shell/win32/system/system_error.hpp"

@@ -10,8 +10,8 @@
 // Exit status 0 when the command was carried out, 2 when no visible window has that title.
 #include "shell/win32/system/text.hpp"
 
-#include <shellscalingapi.h>
 #include <windows.h>
+#include <shellscalingapi.h>
 
 #include <cstdio>
 #include <string>

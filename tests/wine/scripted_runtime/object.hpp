@@ -6,8 +6,8 @@
 #include "script.hpp"
 #include "stubs.hpp"
 
-#include <unknwn.h>
 #include <windows.h>
+#include <unknwn.h>
 
 #include <atomic>
 #include <memory>
