@@ -14,6 +14,7 @@ shell/records: base
 shell/page: shell/records
 shell: shell/page
 shell/gtk/window: shell
+<gtk/ <webkit2/: shell/gtk/window
 """
 
 # A tree that keeps the rules; each case adds files (or a table) to it.
@@ -59,6 +60,8 @@ class CheckIncludesTest(unittest.TestCase):
              {"base/json/json.hpp": '#include "base/url/url.hpp"\n',
               "base/url/parse.hpp": '#include "base/json/json.hpp"\n'},
              "these folders include each other: base/json -> base/url -> base/json"),
+            ("a toolkit header outside the backend", {"shell/page/y.cpp": "#include <string>\n#include <gtk/gtk.h>\n"},
+             "shell/page/y.cpp:2: #include <gtk/gtk.h>: only shell/gtk/window may include it"),
         ]
         for name, added, message in cases:
             with self.subTest(name):
