@@ -16,10 +16,7 @@ void ask_pages_in_user_languages(WebKitWebContext* context)
     // With none (the C locale), the engine's default applies.
     if (languages.empty())
         return;
-    std::vector<const char*> list;
-    for (const auto& language : languages)
-        list.push_back(language.c_str());
-    list.push_back(nullptr);
+    auto list = null_terminated(languages);
     webkit_web_context_set_preferred_languages(context, list.data());
 }
 

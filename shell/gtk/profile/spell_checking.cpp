@@ -13,10 +13,7 @@ namespace shell::gtk {
 void check_spelling_in_user_languages(WebKitWebContext* context)
 {
     auto languages = spell_checking_languages(user_locale_names());
-    std::vector<const char*> list;
-    for (const auto& language : languages)
-        list.push_back(language.c_str());
-    list.push_back(nullptr);
+    auto list = null_terminated(languages);
     // With no language of the user's, the engine picks its own default. A language without a
     // dictionary on the machine is passed over by the engine.
     if (!languages.empty())
