@@ -2,7 +2,7 @@
 // icons/32x32.png, kept as constant data of the program.
 #pragma once
 
-#include "shell/rgba_image.hpp"
+#include "shell/records/rgba_image.hpp"
 
 namespace korvelle {
 

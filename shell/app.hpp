@@ -5,8 +5,8 @@
 #include "base/result.hpp"
 #include "shell/application_context.hpp"
 #include "shell/page/bridge/bridge.hpp"
-#include "shell/page/own_schemes.hpp"
-#include "shell/window_settings.hpp"
+#include "shell/records/own_schemes.hpp"
+#include "shell/records/window_settings.hpp"
 
 #include <string_view>
 

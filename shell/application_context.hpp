@@ -2,10 +2,10 @@
 #pragma once
 
 #include "shell/page/access/access_table.hpp"
-#include "shell/app_config.hpp"
-#include "shell/asset_provider.hpp"
-#include "shell/package_info.hpp"
-#include "shell/rgba_image.hpp"
+#include "shell/records/app_config.hpp"
+#include "shell/records/asset_provider.hpp"
+#include "shell/records/package_info.hpp"
+#include "shell/records/rgba_image.hpp"
 
 #include <cstdint>
 #include <memory>

@@ -3,8 +3,8 @@
 
 #include "base/result.hpp"
 #include "shell/application_context.hpp"
-#include "shell/page/own_schemes.hpp"
-#include "shell/window_settings.hpp"
+#include "shell/records/own_schemes.hpp"
+#include "shell/records/window_settings.hpp"
 
 #include <functional>
 #include <memory>

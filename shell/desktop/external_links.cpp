@@ -2,7 +2,7 @@
 
 #include "base/url/url.hpp"
 #include "shell/desktop/ui_text.hpp"
-#include "shell/page/own_schemes.hpp"
+#include "shell/records/own_schemes.hpp"
 
 #include <array>
 #include <string_view>

@@ -2,32 +2,13 @@
 // scale, and centring a window, frame included, in a display's work area.
 #pragma once
 
-#include "shell/window_settings.hpp"
+#include "shell/records/physical_geometry.hpp"
+#include "shell/records/window_settings.hpp"
 
 #include <cstdint>
 #include <optional>
 
 namespace shell {
-
-struct PhysicalSize {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    friend bool operator==(const PhysicalSize&, const PhysicalSize&) = default;
-};
-
-struct PhysicalPoint {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    friend bool operator==(const PhysicalPoint&, const PhysicalPoint&) = default;
-};
-
-struct PhysicalRect {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    friend bool operator==(const PhysicalRect&, const PhysicalRect&) = default;
-};
 
 // What the frame and title bar add around the client area, in physical pixels.
 struct FrameExtents {

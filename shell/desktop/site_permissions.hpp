@@ -40,19 +40,6 @@ std::optional<SitePermission> site_permission_from_name(std::string_view name);
 // (opaque origins, the shell's own schemes): such documents are never asked about and never granted.
 std::optional<std::string> permission_origin(std::string_view address);
 
-// The question the prompt asks, as one sentence naming the site and what it wants:
-//   "https://app.korvelle.com wants to use your camera and microphone."
-// A request for kinds that no one sentence covers gets one sentence for each.
-std::string permission_question(std::string_view origin, const std::vector<SitePermission>& kinds);
-
-// What a screen reader says for the prompt's two buttons: the answer and what the site asked for
-// ("Allow the camera and microphone").
-struct PermissionButtonNames {
-    std::string allow;
-    std::string block;
-};
-PermissionButtonNames permission_button_names(const std::vector<SitePermission>& kinds);
-
 class SitePermissions {
 public:
     // Reads the file's text. Text that is not the expected JSON yields no answers at all; an entry

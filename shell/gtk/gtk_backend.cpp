@@ -13,12 +13,14 @@
 #include "shell/gtk/window/browser_shortcuts.hpp"
 #include "shell/gtk/window/client_certificate_dialogs.hpp"
 #include "shell/gtk/window/desktop_notifications.hpp"
+#include "shell/gtk/window/download_question.hpp"
 #include "shell/gtk/window/full_screen_notice.hpp"
 #include "shell/gtk/window/load_failure_page.hpp"
 #include "shell/gtk/window/native_window.hpp"
 #include "shell/gtk/window/page_user_actions.hpp"
 #include "shell/gtk/window/print_dialog.hpp"
 #include "shell/gtk/window/script_dialogs.hpp"
+#include "shell/gtk/window/shell_schemes.hpp"
 #include "shell/gtk/window/site_permission_prompt.hpp"
 #include "shell/gtk/window/site_strip.hpp"
 #include "shell/gtk/window/web_process_end.hpp"
@@ -52,6 +54,14 @@ bool web_view_in(GtkWidget* frame)
 }
 
 } // namespace
+
+GtkBackend::GtkBackend()
+    : web_contexts_([](WebKitWebContext* context, const App& app) {
+          ask_before_automatic_downloads(context);
+          register_shell_schemes(context, app);
+      })
+{
+}
 
 base::Result<void> GtkBackend::start(const ApplicationContext& context)
 {

@@ -14,7 +14,7 @@ namespace shell::gtk {
 
 class GtkBackend final : public Backend {
 public:
-    GtkBackend() = default;
+    GtkBackend();
     GtkBackend(const GtkBackend&) = delete;
     GtkBackend& operator=(const GtkBackend&) = delete;
 

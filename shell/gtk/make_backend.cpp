@@ -1,4 +1,4 @@
-#include "shell/gtk/process/process_backend.hpp"
+#include "shell/gtk/program/process_backend.hpp"
 
 namespace shell {
 

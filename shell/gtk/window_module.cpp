@@ -1,4 +1,4 @@
-#include "shell/gtk/process/window_module.hpp"
+#include "shell/gtk/program/window_module.hpp"
 
 #include "shell/gtk/gtk_backend.hpp"
 #include "shell/gtk/process/shell_windows.hpp"

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "base/http_headers.hpp"
-#include "shell/asset_provider.hpp"
 #include "shell/page/bridge/bridge.hpp"
-#include "shell/page/own_schemes.hpp"
+#include "shell/records/asset_provider.hpp"
+#include "shell/records/own_schemes.hpp"
 
 #include <cstddef>
 #include <functional>

@@ -3,7 +3,7 @@
 // the path service's values and the drag-region handling. Built from the .js files in shell/page/scripts/.
 #pragma once
 
-#include "shell/page/own_schemes.hpp"
+#include "shell/records/own_schemes.hpp"
 
 #include <string>
 #include <string_view>

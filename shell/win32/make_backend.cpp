@@ -1,25 +1,7 @@
 #include "shell/win32/win32_backend.hpp"
 
-#ifdef KORVELLE_WIN32_ASSUME_RUNTIME
-#include "shell/win32/test_report.hpp"
-#endif
-
 namespace shell {
 
-std::unique_ptr<Backend> make_backend()
-{
-#ifdef KORVELLE_WIN32_ASSUME_RUNTIME
-    // The window-test build: windows open without asking the loader, bare, as no runtime is there to
-    // fill them, and what the tests cannot see from outside the process goes to standard error.
-    return std::make_unique<win32::Win32Backend>(win32::BackendOptions{
-        .assume_runtime = true,
-        .web_view = false,
-        .environment_ready = &win32::report_environment,
-        .window_created = &win32::report_window_icons,
-    });
-#else
-    return std::make_unique<win32::Win32Backend>();
-#endif
-}
+std::unique_ptr<Backend> make_backend() { return std::make_unique<win32::Win32Backend>(); }
 
 } // namespace shell

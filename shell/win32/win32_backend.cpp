@@ -3,20 +3,20 @@
 #include "base/fatal.hpp"
 #include "shell/app.hpp"
 #include "shell/desktop/profile_folder.hpp"
-#include "shell/win32/portable/runtime_missing_dialog.hpp"
 #include "shell/desktop/web_view_language.hpp"
-#include "shell/win32/native_window.hpp"
-#include "shell/win32/process_setup.hpp"
-#include "shell/win32/runtime_missing_dialog.hpp"
-#include "shell/win32/shell_texts.hpp"
-#include "shell/win32/system_error.hpp"
-#include "shell/win32/system_theme.hpp"
-#include "shell/win32/text.hpp"
-#include "shell/win32/web_view.hpp"
+#include "shell/win32/portable/runtime_missing_dialog.hpp"
+#include "shell/win32/process/process_setup.hpp"
+#include "shell/win32/process/runtime_missing_dialog.hpp"
+#include "shell/win32/process/shell_texts.hpp"
+#include "shell/win32/system/system_error.hpp"
+#include "shell/win32/system/system_theme.hpp"
+#include "shell/win32/system/text.hpp"
+#include "shell/win32/window/native_window.hpp"
+#include "shell/win32/window/web_view.hpp"
 
+#include <windows.h>
 #include <ole2.h>
 #include <shlobj.h>
-#include <windows.h>
 
 #include <algorithm>
 #include <utility>
@@ -131,7 +131,8 @@ base::Result<void> Win32Backend::create_window(const WindowSettings& settings, c
     if (!address)
         return address.error();
 
-    auto window = NativeWindow::create(settings, window_class_, *this);
+    auto window =
+        NativeWindow::create(settings, window_class_, [this](const NativeWindow* gone) { window_destroyed(gone); });
     if (!window)
         return window.error();
     if (options_.web_view) {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "shell/backend.hpp"
-#include "shell/win32/web_view_loader.hpp"
+#include "shell/win32/process/web_view_loader.hpp"
 
 #include <windows.h>
 

@@ -25,7 +25,7 @@ void run_sequence()
         base::exit_now(base::fatal_exit_status);
     }
 
-    if (auto ran = shell::run(std::move(builder), std::move(context).value()); !ran)
+    if (auto ran = shell::run(builder, std::move(context).value()); !ran)
         base::raise_fatal("failed to run Korvelle desktop application", ran.error().text);
 }
 

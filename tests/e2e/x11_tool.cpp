@@ -15,8 +15,8 @@
 //                                          until it is ended
 // WINDOW is an id in decimal or 0x-hexadecimal. The display is $DISPLAY. Exit status 0 on success, 1 on
 // failure (with a line on standard error), 2 on wrong usage.
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>

@@ -24,7 +24,7 @@ import threading
 import unittest
 
 ARGS = None
-wine_test = None  # tests/win32/wine_test.py: its X server, Wine and dialog texts
+wine_test = None  # tests/wine/wine_test.py: its X server, Wine and dialog texts
 
 WEBVIEW2_CLIENT = r"Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
 RUNTIME_KEYS = {
@@ -433,7 +433,7 @@ class SetupTest(InstallerTest):
         return found[0]
 
     def windows(self, prefix):
-        done = prefix.wine.run("wine", str(ARGS.windows_build / "tests/win32/korvelle-window-probe.exe"), "windows")
+        done = prefix.wine.run("wine", str(ARGS.windows_build / "tests/wine/korvelle-window-probe.exe"), "windows")
         return json.loads(done.stdout) if done.returncode == 0 and done.stdout else []
 
     def test_a_registered_runtime_is_not_downloaded_again(self):
@@ -666,7 +666,7 @@ def main():
     for name in ("windows_build", "source_dir", "template", "work"):
         setattr(ARGS, name, getattr(ARGS, name).absolute())
     ARGS.work.mkdir(parents=True, exist_ok=True)
-    sys.path.insert(0, str(ARGS.source_dir / "tests/win32"))
+    sys.path.insert(0, str(ARGS.source_dir / "tests/wine"))
     import wine_test as module
     wine_test = module
     wine_test.ARGS = argparse.Namespace(windows_build=ARGS.windows_build)

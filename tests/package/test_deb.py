@@ -124,6 +124,19 @@ class ContentsTest(unittest.TestCase):
                 self.assertFalse({".symtab", ".comment"} & sections or any(s.startswith(".debug") for s in sections),
                                  sorted(sections))
 
+    def test_run_path_is_relative_to_the_program_as_built_and_as_installed(self):
+        # The loader finds the window module from where the program is, in the build folder as installed:
+        # no entry names the build folder (which would make two build folders two programs), and none is
+        # empty (which would make the loader search the current folder for every library).
+        build_folder = str(pathlib.Path(CONFIG.product_client).resolve().parents[1]).encode()
+        expected = "$ORIGIN/../" + CONFIG.installed_module.rpartition("/")[0]
+        for binary in (pathlib.Path(CONFIG.product_client), self.root / "usr/bin/korvelle"):
+            with self.subTest(str(binary)):
+                dynamic = run("readelf", "--wide", "--dynamic", binary).stdout
+                paths = re.findall(r"\((?:RUNPATH|RPATH)\)\s+Library (?:runpath|rpath): \[(.*)\]", dynamic)
+                self.assertEqual(paths, [expected])
+                self.assertNotIn(build_folder, binary.read_bytes())
+
     def test_icons_are_the_project_icons_in_the_sizes_their_folders_name(self):
         for size in ICON_SIZES:
             with self.subTest(size=size):

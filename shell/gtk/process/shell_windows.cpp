@@ -1,6 +1,6 @@
 #include "shell/gtk/process/shell_windows.hpp"
 
-#include "shell/gtk/object_state.hpp"
+#include "shell/gtk/system/object_state.hpp"
 
 #include <gdk/gdkwayland.h>
 #include <gdk/gdkx.h>

@@ -1,12 +1,12 @@
 #include "shell/gtk/profile/kept_site_permissions.hpp"
 
 #include "shell/desktop/profile_file.hpp"
-#include "shell/gtk/object_state.hpp"
+#include "shell/gtk/system/object_state.hpp"
 
 #include <webkit2/webkit2.h>
 
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <string_view>
 #include <vector>
 

@@ -1,25 +1,19 @@
 #include "shell/gtk/profile/spell_checking.hpp"
 
 #include "shell/desktop/web_view_language.hpp"
+#include "shell/gtk/system/locale_names.hpp"
 
 #include <webkit2/webkit2.h>
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace shell::gtk {
 
 void check_spelling_in_user_languages(WebKitWebContext* context)
 {
-    std::vector<std::string_view> names;
-    for (const char* const* name = g_get_language_names(); name && *name; ++name)
-        names.emplace_back(*name);
-    auto languages = spell_checking_languages(names);
-    std::vector<const char*> list;
-    for (const auto& language : languages)
-        list.push_back(language.c_str());
-    list.push_back(nullptr);
+    auto languages = spell_checking_languages(user_locale_names());
+    auto list = null_terminated(languages);
     // With no language of the user's, the engine picks its own default. A language without a
     // dictionary on the machine is passed over by the engine.
     if (!languages.empty())

@@ -1,16 +1,18 @@
 #include "shell/gtk/profile/web_context.hpp"
 
-#include "shell/gtk/profile/downloads.hpp"
 #include "shell/gtk/profile/kept_site_permissions.hpp"
 #include "shell/gtk/profile/page_languages.hpp"
 #include "shell/gtk/profile/private_profile.hpp"
-#include "shell/gtk/profile/shell_schemes.hpp"
 #include "shell/gtk/profile/spell_checking.hpp"
 #include "shell/gtk/profile/trusted_certificate.hpp"
 
 #include <webkit2/webkit2.h>
 
+#include <utility>
+
 namespace shell::gtk {
+
+WebContexts::WebContexts(ViewServices for_views) : for_views_(std::move(for_views)) {}
 
 WebContexts::~WebContexts()
 {
@@ -39,12 +41,11 @@ WebKitWebContext* WebContexts::for_profile(const std::string& profile_folder, co
         g_object_unref(manager);
     }
     ask_pages_in_user_languages(context);
-    save_downloads_in_download_folder(context);
     keep_site_permissions(context, profile_folder);
     check_spelling_in_user_languages(context);
     webkit_web_context_set_sandbox_enabled(context, TRUE);
     trust_test_certificate(context);
-    register_shell_schemes(context, app);
+    for_views_(context, app);
     contexts_.emplace(profile_folder, context);
     return context;
 }

@@ -1,8 +1,9 @@
 // The web context of a profile folder: where the engine keeps the profile's data, cache and cookies, and
-// what every web view on that profile shares (languages, downloads, kept site-permission answers, spell
-// checking, the sandbox, the trusted test certificate, the shell's schemes).
+// what every web view on that profile shares (languages, kept site-permission answers, spell checking,
+// the sandbox, the trusted test certificate), and what the window scope serves its views through it.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -18,7 +19,11 @@ namespace shell::gtk {
 // that uses the folder; released with this.
 class WebContexts {
 public:
-    WebContexts() = default;
+    // What the windows' views need of every context, set up once per context after the profile's own
+    // parts (the shell's schemes, the question about a page's repeated downloads).
+    using ViewServices = std::function<void(WebKitWebContext*, const App&)>;
+
+    explicit WebContexts(ViewServices for_views);
     WebContexts(const WebContexts&) = delete;
     WebContexts& operator=(const WebContexts&) = delete;
     ~WebContexts();
@@ -27,6 +32,7 @@ public:
     WebKitWebContext* for_profile(const std::string& profile_folder, const App& app);
 
 private:
+    ViewServices for_views_;
     std::map<std::string, WebKitWebContext*> contexts_;
 };
 

@@ -1,7 +1,7 @@
 #include "shell/gtk/window/browser_shortcuts.hpp"
 
-#include "shell/gtk/object_state.hpp"
 #include "shell/gtk/portable/browser_shortcuts.hpp"
+#include "shell/gtk/system/object_state.hpp"
 #include "shell/gtk/window/find_bar.hpp"
 #include "shell/gtk/window/print_dialog.hpp"
 

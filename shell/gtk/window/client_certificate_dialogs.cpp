@@ -2,10 +2,10 @@
 
 #include "shell/desktop/client_certificates.hpp"
 #include "shell/desktop/ui_text.hpp"
-#include "shell/gtk/object_state.hpp"
 #include "shell/gtk/portable/prompt_readiness.hpp"
 #include "shell/gtk/profile/accepted_authorities.hpp"
 #include "shell/gtk/profile/token_certificates.hpp"
+#include "shell/gtk/system/object_state.hpp"
 #include "shell/gtk/window/screen_reader.hpp"
 
 #include <gtk/gtk.h>

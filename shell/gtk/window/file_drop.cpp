@@ -1,8 +1,8 @@
 #include "shell/gtk/window/file_drop.hpp"
 
 #include "shell/app.hpp"
-#include "shell/gtk/object_state.hpp"
-#include "shell/page/drop_notice.hpp"
+#include "shell/gtk/system/object_state.hpp"
+#include "shell/page/bridge/drop_notice.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>

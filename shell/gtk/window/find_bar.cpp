@@ -1,7 +1,7 @@
 #include "shell/gtk/window/find_bar.hpp"
 
 #include "shell/desktop/control_texts.hpp"
-#include "shell/gtk/object_state.hpp"
+#include "shell/gtk/system/object_state.hpp"
 #include "shell/gtk/window/screen_reader.hpp"
 
 #include <gtk/gtk.h>

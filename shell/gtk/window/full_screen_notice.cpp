@@ -1,7 +1,7 @@
 #include "shell/gtk/window/full_screen_notice.hpp"
 
 #include "shell/desktop/site_strip.hpp"
-#include "shell/gtk/object_state.hpp"
+#include "shell/gtk/system/object_state.hpp"
 #include "shell/gtk/window/screen_reader.hpp"
 #include "shell/gtk/window/web_view.hpp"
 

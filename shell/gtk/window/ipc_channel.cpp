@@ -44,9 +44,11 @@ void on_ipc_message(WebKitUserContentManager*, WebKitJavascriptResult* result, W
     g_free(text);
     auto script = answer_ipc_message(state->app->bridge(), message,
                                      {state->committed_address, state->window_label, state->web_view_label});
-    if (script)
-        webkit_web_view_evaluate_javascript(web_view, script->c_str(), static_cast<gssize>(script->size()), nullptr,
-                                            nullptr, nullptr, nullptr, nullptr);
+    if (!script)
+        return;
+    const std::string& answer = *script;
+    webkit_web_view_evaluate_javascript(web_view, answer.c_str(), static_cast<gssize>(answer.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "base/url/url.hpp"
 #include "shell/desktop/load_failure.hpp"
-#include "shell/gtk/object_state.hpp"
+#include "shell/gtk/system/object_state.hpp"
 #include "shell/gtk/window/client_certificate_dialogs.hpp"
 
 #include <gio/gio.h>

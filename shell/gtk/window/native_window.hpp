@@ -4,7 +4,7 @@
 #pragma once
 
 #include "base/result.hpp"
-#include "shell/window_settings.hpp"
+#include "shell/records/window_settings.hpp"
 
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GtkWindow GtkWindow;

@@ -1,6 +1,6 @@
 #include "shell/gtk/window/page_user_actions.hpp"
 
-#include "shell/gtk/object_state.hpp"
+#include "shell/gtk/system/object_state.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>

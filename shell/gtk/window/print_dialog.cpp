@@ -1,8 +1,8 @@
 #include "shell/gtk/window/print_dialog.hpp"
 
 #include "shell/desktop/control_texts.hpp"
-#include "shell/gtk/object_state.hpp"
 #include "shell/gtk/portable/page_print_limit.hpp"
+#include "shell/gtk/system/object_state.hpp"
 #include "shell/gtk/window/page_user_actions.hpp"
 
 #include <gtk/gtk.h>

@@ -2,9 +2,9 @@
 
 #include "shell/desktop/page_dialog_texts.hpp"
 #include "shell/desktop/site_strip.hpp"
-#include "shell/gtk/object_state.hpp"
 #include "shell/gtk/portable/dialog_loop.hpp"
 #include "shell/gtk/portable/prompt_readiness.hpp"
+#include "shell/gtk/system/object_state.hpp"
 #include "shell/gtk/window/screen_reader.hpp"
 #include "shell/gtk/window/web_view.hpp"
 

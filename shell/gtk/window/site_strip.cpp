@@ -2,7 +2,7 @@
 
 #include "base/url/url.hpp"
 #include "shell/desktop/site_strip.hpp"
-#include "shell/gtk/object_state.hpp"
+#include "shell/gtk/system/object_state.hpp"
 #include "shell/gtk/window/screen_reader.hpp"
 
 #include <gdk/gdkkeysyms.h>

@@ -1,7 +1,7 @@
 #include "shell/gtk/window/web_process_recovery.hpp"
 
-#include "shell/gtk/object_state.hpp"
 #include "shell/desktop/web_process_recovery.hpp"
+#include "shell/gtk/system/object_state.hpp"
 
 #include <webkit2/webkit2.h>
 

@@ -1,7 +1,7 @@
 #include "shell/gtk/window/web_view.hpp"
 
-#include "shell/gtk/object_state.hpp"
 #include "shell/gtk/profile/capture_devices.hpp"
+#include "shell/gtk/system/object_state.hpp"
 #include "shell/gtk/window/external_links.hpp"
 #include "shell/gtk/window/file_drop.hpp"
 #include "shell/gtk/window/ipc_channel.hpp"

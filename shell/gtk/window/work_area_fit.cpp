@@ -1,6 +1,6 @@
 #include "shell/gtk/window/work_area_fit.hpp"
 
-#include "shell/gtk/object_state.hpp"
+#include "shell/gtk/system/object_state.hpp"
 
 #include <gtk/gtk.h>
 

@@ -5,7 +5,7 @@
 #include "shell/page/access/label_pattern.hpp"
 #include "shell/page/access/request_origin.hpp"
 #include "shell/page/access/url_pattern.hpp"
-#include "shell/app_config.hpp"
+#include "shell/records/app_config.hpp"
 
 #include <cstdint>
 #include <map>

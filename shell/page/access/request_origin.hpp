@@ -3,8 +3,8 @@
 #pragma once
 
 #include "base/url/url.hpp"
-#include "shell/app_config.hpp"
-#include "shell/page/own_schemes.hpp"
+#include "shell/records/app_config.hpp"
+#include "shell/records/own_schemes.hpp"
 
 #include <optional>
 #include <string>

@@ -218,10 +218,9 @@ base::Result<UrlPattern> UrlPattern::compile(std::string_view pattern)
             ++depth;
         } else if (c == ']') {
             depth = std::max(depth - 1, 0);
-        } else if (c == '/' || c == '?' || c == '#') {
-            break;
-        } else if (c == ':' && depth == 0 && !(at + 1 < pattern.size() && is_name_start(pattern[at + 1]))) {
-            break;
+        } else if (c == '/' || c == '?' || c == '#' ||
+                   (c == ':' && depth == 0 && !(at + 1 < pattern.size() && is_name_start(pattern[at + 1])))) {
+            break; // the path, query, fragment or port starts
         }
     }
     const std::string_view hostname = pattern.substr(host_start, at - host_start);

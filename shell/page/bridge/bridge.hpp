@@ -6,8 +6,8 @@
 #include "base/url/url.hpp"
 #include "shell/page/access/access_table.hpp"
 #include "shell/page/bridge/bridge_key.hpp"
+#include "shell/page/bridge/drop_notice.hpp"
 #include "shell/page/bridge/dropped_request_log.hpp"
-#include "shell/page/drop_notice.hpp"
 
 #include <cstdint>
 #include <map>

@@ -1,7 +1,7 @@
 // Pixels in the order Windows' 32-bit device-independent bitmaps keep them.
 #pragma once
 
-#include "shell/rgba_image.hpp"
+#include "shell/records/rgba_image.hpp"
 
 #include <cstdint>
 #include <vector>

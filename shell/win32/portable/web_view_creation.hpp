@@ -4,7 +4,7 @@
 #pragma once
 
 #include "base/result.hpp"
-#include "shell/window_settings.hpp"
+#include "shell/records/window_settings.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -133,7 +133,7 @@ public:
     virtual base::Result<void> show_document(std::string_view html) = 0;
     virtual base::Result<void> set_visible(bool visible) = 0;
     virtual base::Result<void> focus() = 0;
-    // Takes files dragged onto the web view from the runtime (shell/drop_notice.hpp).
+    // Takes files dragged onto the web view from the runtime (shell/page/bridge/drop_notice.hpp).
     virtual base::Result<void> take_file_drops() = 0;
 };
 

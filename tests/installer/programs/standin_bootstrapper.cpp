@@ -2,6 +2,8 @@
 // on 127.0.0.1 to a setup built with that address. It installs nothing; it appends the arguments it was
 // started with (everything after its own name, as one line of UTF-8) to the file that the environment
 // variable KORVELLE_STANDIN_RECORD names, and ends with status 0.
+#include "shell/win32/system/text.hpp"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -28,16 +30,7 @@ std::wstring arguments()
     return line;
 }
 
-std::string utf8(const std::wstring& text)
-{
-    if (text.empty())
-        return {};
-    const int size =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-    return out;
-}
+std::string utf8(const std::wstring& text) { return shell::win32::to_utf8(text); }
 
 } // namespace
 

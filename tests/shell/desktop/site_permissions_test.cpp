@@ -1,3 +1,4 @@
+#include "shell/desktop/permission_prompt_texts.hpp"
 #include "shell/desktop/site_permissions.hpp"
 
 #include <gtest/gtest.h>

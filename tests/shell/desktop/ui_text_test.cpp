@@ -1,5 +1,6 @@
 #include "shell/desktop/control_texts.hpp"
 #include "shell/desktop/load_failure.hpp"
+#include "shell/desktop/permission_prompt_texts.hpp"
 #include "shell/desktop/site_permissions.hpp"
 #include "shell/desktop/ui_text.hpp"
 

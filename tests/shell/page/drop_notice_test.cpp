@@ -1,4 +1,4 @@
-#include "shell/page/drop_notice.hpp"
+#include "shell/page/bridge/drop_notice.hpp"
 
 #include <gtest/gtest.h>
 
