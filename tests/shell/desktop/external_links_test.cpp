@@ -1,5 +1,6 @@
 #include "shell/desktop/external_links.hpp"
 
+#include "shell/desktop/permission_prompt_texts.hpp"
 #include "shell/desktop/site_permissions.hpp"
 
 #include <gtest/gtest.h>
