@@ -20,7 +20,7 @@ namespace shell::gtk {
 class WebContexts {
 public:
     // What the windows' views need of every context, set up once per context after the profile's own
-    // parts (the shell's schemes, the question about a page's repeated downloads).
+    // parts (the shell's schemes, the question before downloads no user action started).
     using ViewServices = std::function<void(WebKitWebContext*, const App&)>;
 
     explicit WebContexts(ViewServices for_views);
