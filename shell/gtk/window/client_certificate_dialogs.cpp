@@ -237,7 +237,7 @@ gboolean on_authenticate(WebKitWebView* web_view, WebKitAuthenticationRequest* r
                      }),
                      nullptr);
     learn_accepted_authorities(host, webkit_authentication_request_get_port(request),
-                               [web_view, request, host](std::vector<std::string> accepted) {
+                               [web_view, request, host](const std::vector<std::string>& accepted) {
                                    auto certificates = certificates_that_fit(token_certificates(), accepted);
                                    if (g_object_get_data(G_OBJECT(request), "shell-cancelled")) {
                                        // the page went on without it

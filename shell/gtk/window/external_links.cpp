@@ -44,8 +44,9 @@ gboolean on_decide_policy(WebKitWebView* web_view, WebKitPolicyDecision* decisio
         return FALSE;
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const char* address = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    LinkTarget target = link_target(address ? address : "");
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const std::string address = uri ? uri : "";
+    LinkTarget target = link_target(address);
     if (target.route == LinkRoute::web_view)
         return FALSE;
     // The engine has nothing to show for these but an error page in place of the page.
@@ -79,7 +80,7 @@ gboolean on_decide_policy(WebKitWebView* web_view, WebKitPolicyDecision* decisio
         if (origin)
             ask_site_permission(
                 web_view, *origin, SitePermission::external_programs,
-                [address = std::string(address)](bool allow) {
+                [address](bool allow) {
                     if (allow)
                         open_with_desktop(address);
                 },
