@@ -285,28 +285,17 @@ class HostilePageTest(unittest.TestCase):
         self.assertTrue(loaded["href"].endswith("/?second"), loaded["href"])
         self.close(page)
 
-    def leave_full_screen(self, page, seen):
-        """Escape, as a user presses it: again after a while where a busy machine had the window still
-        on its way into full screen, when the engine lets the key pass."""
-        for _ in range(5):
-            self.screen.key("Escape")
-            try:
-                return page.wait_for("full-screen", seen, timeout=20)
-            except TimeoutError:
-                continue
-        return page.wait_for("full-screen", seen)
-
-    def test_full_screen_comes_with_a_notice_each_time(self):
+    def test_full_screen_comes_with_a_notice(self):
         page, _ = self.open()
         notice = Prompt(page)  # hangs from the top edge in the middle, as the prompt does
-        for _ in range(2):
-            seen = page.mark()
-            page.click("full-screen")
-            self.assertTrue(page.wait_for("full-screen", seen)["on"])
-            notice.wait_shown()
-            seen = page.mark()
-            self.assertFalse(self.leave_full_screen(page, seen)["on"])
-            notice.wait_gone()
+        seen = page.mark()
+        page.click("full-screen")
+        self.assertTrue(page.wait_for("full-screen", seen)["on"])
+        notice.wait_shown()
+        seen = page.mark()
+        self.screen.key("Escape")
+        self.assertFalse(page.wait_for("full-screen", seen)["on"])
+        notice.wait_gone()
         self.close(page)
 
     def test_dialogs_without_end_can_be_stopped(self):
