@@ -14,6 +14,7 @@
 #include "shell/gtk/window/client_certificate_dialogs.hpp"
 #include "shell/gtk/window/desktop_notifications.hpp"
 #include "shell/gtk/window/download_question.hpp"
+#include "shell/gtk/window/full_screen_escape.hpp"
 #include "shell/gtk/window/full_screen_notice.hpp"
 #include "shell/gtk/window/load_failure_page.hpp"
 #include "shell/gtk/window/native_window.hpp"
@@ -193,6 +194,7 @@ base::Result<GtkWidget*> GtkBackend::fill_window(GtkWindow* window, const Window
     ask_site_permissions(WEBKIT_WEB_VIEW(web_view), GTK_OVERLAY(overlay));
     show_notifications_on_desktop(WEBKIT_WEB_VIEW(web_view));
     announce_full_screen(GTK_OVERLAY(overlay), WEBKIT_WEB_VIEW(web_view));
+    make_escape_leave_full_screen(WEBKIT_WEB_VIEW(web_view));
     show_script_dialogs(window, WEBKIT_WEB_VIEW(web_view));
     show_load_failures(WEBKIT_WEB_VIEW(web_view));
     answer_certificate_requests(WEBKIT_WEB_VIEW(web_view));

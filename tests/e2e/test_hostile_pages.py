@@ -11,7 +11,8 @@
 - window.close(), then a second start: the dashboard loads again in the window left empty;
 - a made-up Alt+Left from the page's script: the window does not go back;
 - full screen on a click: a notice over the page names the site and says Escape leaves, and comes
-  again when the page takes the screen again right after Escape;
+  again when the page takes the screen again right after Escape, where Escape leaves again (the
+  engine, settling the entry before, can lose the one that follows);
 - confirm() again at once after each answer: the dialog names the site; from the second one it offers
   to stop the page's dialogs, and then confirm() answers false, prompt() null and alert() returns at
   once, from a frame too;
@@ -285,17 +286,18 @@ class HostilePageTest(unittest.TestCase):
         self.assertTrue(loaded["href"].endswith("/?second"), loaded["href"])
         self.close(page)
 
-    def test_full_screen_comes_with_a_notice(self):
+    def test_full_screen_comes_with_a_notice_each_time(self):
         page, _ = self.open()
         notice = Prompt(page)  # hangs from the top edge in the middle, as the prompt does
-        seen = page.mark()
-        page.click("full-screen")
-        self.assertTrue(page.wait_for("full-screen", seen)["on"])
-        notice.wait_shown()
-        seen = page.mark()
-        self.screen.key("Escape")
-        self.assertFalse(page.wait_for("full-screen", seen)["on"])
-        notice.wait_gone()
+        for _ in range(3):
+            seen = page.mark()
+            page.click("full-screen")
+            self.assertTrue(page.wait_for("full-screen", seen)["on"])
+            notice.wait_shown()
+            seen = page.mark()
+            self.screen.key("Escape")
+            self.assertFalse(page.wait_for("full-screen", seen)["on"])
+            notice.wait_gone()
         self.close(page)
 
     def test_dialogs_without_end_can_be_stopped(self):
