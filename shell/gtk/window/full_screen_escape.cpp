@@ -14,8 +14,7 @@ constexpr const char* state_key = "shell-full-screen-escape";
 constexpr guint engine_exit_ms = 1000;
 // The shell's own world: the page cannot have replaced what these names mean there.
 constexpr const char* shell_world = "korvelle-shell";
-constexpr const char* exit_script =
-    "if (document.fullscreenElement) document.exitFullscreen().catch(() => {});";
+constexpr const char* exit_script = "if (document.fullscreenElement) document.exitFullscreen().catch(() => {});";
 
 struct EscapeState {
     WebKitWebView* web_view;
