@@ -7,6 +7,7 @@
 #include "shell/gtk/profile/token_certificates.hpp"
 #include "shell/gtk/system/object_state.hpp"
 #include "shell/gtk/window/screen_reader.hpp"
+#include "shell/gtk/window/widget_style.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -91,12 +92,7 @@ GtkWidget* make_dialog(WebKitWebView* web_view, const char* title, const char* a
 
 GtkWidget* add_text(GtkWidget* dialog, const std::string& text)
 {
-    GtkWidget* label = gtk_label_new(text.c_str());
-    gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
-    gtk_label_set_line_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);
-    gtk_label_set_max_width_chars(GTK_LABEL(label), 60);
-    gtk_label_set_xalign(GTK_LABEL(label), 0);
-    name_for_screen_readers(label, text);
+    GtkWidget* label = wrapping_label(text);
     gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), label, FALSE, FALSE, 0);
     return label;
 }

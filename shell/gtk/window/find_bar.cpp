@@ -3,6 +3,7 @@
 #include "shell/desktop/control_texts.hpp"
 #include "shell/gtk/system/object_state.hpp"
 #include "shell/gtk/window/screen_reader.hpp"
+#include "shell/gtk/window/widget_style.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -77,12 +78,8 @@ FindBar::FindBar(GtkOverlay* overlay, WebKitWebView* web_view) : web_view_(web_v
 {
     g_object_add_weak_pointer(G_OBJECT(web_view_), reinterpret_cast<gpointer*>(&web_view_));
     bar_ = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
-    GtkCssProvider* style = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(style, bar_style, -1, nullptr);
-    GtkStyleContext* context = gtk_widget_get_style_context(bar_);
-    gtk_style_context_add_provider(context, GTK_STYLE_PROVIDER(style), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    gtk_style_context_add_class(context, "find-bar");
-    g_object_unref(style);
+    style_widgets({bar_}, bar_style);
+    add_style_class(bar_, "find-bar");
     gtk_widget_set_halign(bar_, GTK_ALIGN_END);
     gtk_widget_set_valign(bar_, GTK_ALIGN_START);
     gtk_widget_set_margin_end(bar_, 16);

@@ -4,6 +4,7 @@
 #include "shell/gtk/system/object_state.hpp"
 #include "shell/gtk/window/screen_reader.hpp"
 #include "shell/gtk/window/web_view.hpp"
+#include "shell/gtk/window/widget_style.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -82,12 +83,8 @@ gboolean on_leave(WebKitWebView*, GtkWidget* label)
 void announce_full_screen(GtkOverlay* overlay, WebKitWebView* web_view)
 {
     GtkWidget* label = gtk_label_new("");
-    GtkCssProvider* style = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(style, notice_style, -1, nullptr);
-    GtkStyleContext* context = gtk_widget_get_style_context(label);
-    gtk_style_context_add_provider(context, GTK_STYLE_PROVIDER(style), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    gtk_style_context_add_class(context, "full-screen-notice");
-    g_object_unref(style);
+    style_widgets({label}, notice_style);
+    add_style_class(label, "full-screen-notice");
     gtk_widget_set_halign(label, GTK_ALIGN_CENTER);
     gtk_widget_set_valign(label, GTK_ALIGN_START);
     gtk_widget_set_margin_top(label, 24);

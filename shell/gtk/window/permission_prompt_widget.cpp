@@ -7,6 +7,7 @@
 #include "shell/gtk/profile/kept_site_permissions.hpp"
 #include "shell/gtk/system/object_state.hpp"
 #include "shell/gtk/window/screen_reader.hpp"
+#include "shell/gtk/window/widget_style.hpp"
 
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
@@ -228,16 +229,8 @@ void PermissionPrompts::show(const Queue::Waiting& pending)
     name_for_screen_readers(box, question_text, ATK_ROLE_ALERT);
 
     GtkWidget* top = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
-    GtkWidget* question = gtk_label_new(question_text.c_str());
-    gtk_label_set_line_wrap(GTK_LABEL(question), TRUE);
-    // A long origin or a language without spaces wraps anywhere rather than widening the prompt.
-    gtk_label_set_line_wrap_mode(GTK_LABEL(question), PANGO_WRAP_WORD_CHAR);
-    gtk_label_set_max_width_chars(GTK_LABEL(question), 60);
-    gtk_label_set_xalign(GTK_LABEL(question), 0);
-    // Named outright like every part of the prompt: a label left to derive its name from its text stays
-    // in the accessibility bridge after the prompt is gone, where a screen reader's next look meets it
-    // dead (GTK's criticals).
-    name_for_screen_readers(question, question_text);
+    // Named outright like every part of the prompt; a long origin wraps rather than widening it.
+    GtkWidget* question = wrapping_label(question_text);
     gtk_box_pack_start(GTK_BOX(top), question, TRUE, TRUE, 0);
     GtkWidget* dismiss = gtk_button_new_with_label("\u00D7");
     gtk_button_set_relief(GTK_BUTTON(dismiss), GTK_RELIEF_NONE);

@@ -7,6 +7,7 @@
 #include "shell/gtk/system/object_state.hpp"
 #include "shell/gtk/window/screen_reader.hpp"
 #include "shell/gtk/window/web_view.hpp"
+#include "shell/gtk/window/widget_style.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -55,19 +56,13 @@ struct OpenDialog {
 
 GtkWidget* named_label(const std::string& text, bool heading)
 {
-    GtkWidget* label = gtk_label_new(text.c_str());
-    gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
-    gtk_label_set_line_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);
-    gtk_label_set_max_width_chars(GTK_LABEL(label), 60);
-    gtk_label_set_xalign(GTK_LABEL(label), 0);
+    GtkWidget* label = wrapping_label(text);
     if (heading) {
         PangoAttrList* bold = pango_attr_list_new();
         pango_attr_list_insert(bold, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
         gtk_label_set_attributes(GTK_LABEL(label), bold);
         pango_attr_list_unref(bold);
     }
-    // Named outright: a label left to derive its name stays in the accessibility bridge after the dialog.
-    name_for_screen_readers(label, text);
     return label;
 }
 

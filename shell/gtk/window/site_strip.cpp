@@ -4,6 +4,7 @@
 #include "shell/desktop/site_strip.hpp"
 #include "shell/gtk/system/object_state.hpp"
 #include "shell/gtk/window/screen_reader.hpp"
+#include "shell/gtk/window/widget_style.hpp"
 
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
@@ -94,21 +95,15 @@ void name_sites_off_the_dashboard(GtkWindow* window, GtkBox* frame, WebKitWebVie
                                   const std::string& dashboard)
 {
     GtkWidget* bar = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
-    GtkCssProvider* style = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(style, strip_style, -1, nullptr);
-    GtkStyleContext* context = gtk_widget_get_style_context(bar);
-    gtk_style_context_add_class(context, "site-strip");
-    // The provider goes on each part, so that the not-secure label's own rule reaches it.
+    add_style_class(bar, "site-strip");
     GtkWidget* not_secure = gtk_label_new("");
     GtkWidget* site = gtk_label_new("");
     gtk_label_set_ellipsize(GTK_LABEL(site), PANGO_ELLIPSIZE_START); // the registrable end of a long host stays
     gtk_label_set_xalign(GTK_LABEL(site), 0);
-    gtk_style_context_add_class(gtk_widget_get_style_context(not_secure), "not-secure");
+    add_style_class(not_secure, "not-secure");
     GtkWidget* back = gtk_button_new_with_label("");
-    for (GtkWidget* part : {bar, not_secure, site, back})
-        gtk_style_context_add_provider(gtk_widget_get_style_context(part), GTK_STYLE_PROVIDER(style),
-                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    g_object_unref(style);
+    // On each part, so that the not-secure label's own rule reaches it.
+    style_widgets({bar, not_secure, site, back}, strip_style);
 
     SiteStripTexts texts = site_strip_texts(OffDashboardSite{});
     gtk_button_set_label(GTK_BUTTON(back), texts.back.c_str());
