@@ -1,6 +1,7 @@
 #include "shell/desktop/ui_text.hpp"
 
 #include <list>
+#include <utility>
 
 #if __has_include(<libintl.h>)
 #include <libintl.h>
@@ -11,12 +12,12 @@ namespace shell {
 
 namespace {
 
-// Every catalogue handed over, the one in use last; never emptied, so that no text returned dangles.
-// Handed over once, before the first text is asked for; after that only read.
-std::list<MessageCatalogue>& handed_over()
+// Every set of translations handed over, the one in use last; never emptied, so that no text returned
+// dangles. Handed over once, before the first text is asked for; after that only read.
+std::list<UiTranslations>& handed_over()
 {
-    static std::list<MessageCatalogue> catalogues;
-    return catalogues;
+    static std::list<UiTranslations> translations;
+    return translations;
 }
 
 } // namespace
@@ -47,12 +48,12 @@ void bind_ui_texts(const std::string& domain, const std::string& folder)
 #endif
 }
 
-void use_ui_catalogue(MessageCatalogue catalogue) { handed_over().push_back(std::move(catalogue)); }
+void use_ui_translations(UiTranslations translations) { handed_over().push_back(std::move(translations)); }
 
 const char* ui_text(const char* english)
 {
     if (!handed_over().empty()) {
-        const char* translation = handed_over().back().find(english);
+        const char* translation = handed_over().back()(english);
         return translation != nullptr ? translation : english;
     }
 #ifdef KORVELLE_HAS_GETTEXT

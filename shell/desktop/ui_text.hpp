@@ -1,13 +1,11 @@
 // The shell's own user-interface texts (its pages, prompt, find bar and dialogs) in the user's
-// language, from gettext catalogues: found through gettext where there is one (Linux), or a catalogue
-// the program carries and hands over whole (Windows, which has no gettext). Until a catalogue is bound
+// language, from gettext catalogues: found through gettext where there is one (Linux), or translations
+// the program carries and hands over (Windows, which has no gettext). Until a catalogue is bound
 // or handed over, the English text is the answer.
 //
 // Every text passed here is a literal, so that xgettext finds it (keywords ui_text and ui_text_n:1,2);
 // a comment starting "TRANSLATORS:" just above it goes into the template for the translators.
 #pragma once
-
-#include "shell/desktop/message_catalogue.hpp"
 
 #include <functional>
 #include <string>
@@ -20,9 +18,13 @@ namespace shell {
 // in every GTK program. The process's locale must be set (setlocale) for a language to be chosen.
 void bind_ui_texts(const std::string& domain, const std::string& folder);
 
-// From now on texts come from `catalogue`, which takes precedence over a bound domain; texts it lacks
-// stay English. Every catalogue handed over is kept, so that a text returned before stays valid.
-void use_ui_catalogue(MessageCatalogue catalogue);
+// A program's own translations: the translation of an English text, or nullptr where it has none. The
+// texts it returns must live as long as the program.
+using UiTranslations = std::function<const char*(std::string_view english)>;
+
+// From now on texts come from `translations`, which take precedence over a bound domain; texts they
+// lack stay English. Every set handed over is kept, so that a text returned before stays valid.
+void use_ui_translations(UiTranslations translations);
 
 const char* ui_text(const char* english);
 // The form for `count` of a text with a number in it, English `one` and `many`.

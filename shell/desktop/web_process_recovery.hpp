@@ -31,7 +31,4 @@ private:
     std::optional<Clock::time_point> last_end_;
 };
 
-// The shell's page for a page that keeps stopping. Its one button loads `address` again.
-std::string stopped_page_html(std::string_view address);
-
 } // namespace shell

@@ -8,25 +8,25 @@
 #include "shell/gtk/process/shell_texts.hpp"
 #include "shell/gtk/process/shell_windows.hpp"
 #include "shell/gtk/process/termination_signals.hpp"
+#include "shell/gtk/profile/page/shell_hosts.hpp"
 #include "shell/gtk/profile/private_profile.hpp"
 #include "shell/gtk/profile/web_context.hpp"
-#include "shell/gtk/window/browser_shortcuts.hpp"
-#include "shell/gtk/window/client_certificate_dialogs.hpp"
-#include "shell/gtk/window/desktop_notifications.hpp"
-#include "shell/gtk/window/download_question.hpp"
-#include "shell/gtk/window/full_screen_escape.hpp"
-#include "shell/gtk/window/full_screen_notice.hpp"
-#include "shell/gtk/window/load_failure_page.hpp"
-#include "shell/gtk/window/native_window.hpp"
-#include "shell/gtk/window/page_user_actions.hpp"
-#include "shell/gtk/window/print_dialog.hpp"
-#include "shell/gtk/window/script_dialogs.hpp"
-#include "shell/gtk/window/shell_schemes.hpp"
-#include "shell/gtk/window/site_permission_prompt.hpp"
-#include "shell/gtk/window/site_strip.hpp"
-#include "shell/gtk/window/web_process_end.hpp"
-#include "shell/gtk/window/web_process_recovery.hpp"
-#include "shell/gtk/window/web_view.hpp"
+#include "shell/gtk/window/dialogs/client_certificate_dialogs.hpp"
+#include "shell/gtk/window/dialogs/download_question.hpp"
+#include "shell/gtk/window/dialogs/print_dialog.hpp"
+#include "shell/gtk/window/dialogs/script_dialogs.hpp"
+#include "shell/gtk/window/dialogs/site_permission_prompt.hpp"
+#include "shell/gtk/window/handoff/desktop_notifications.hpp"
+#include "shell/gtk/window/identity/full_screen_escape.hpp"
+#include "shell/gtk/window/identity/full_screen_notice.hpp"
+#include "shell/gtk/window/identity/site_strip.hpp"
+#include "shell/gtk/window/keys/browser_shortcuts.hpp"
+#include "shell/gtk/window/page/page_user_actions.hpp"
+#include "shell/gtk/window/view/load_failure_page.hpp"
+#include "shell/gtk/window/view/native_window.hpp"
+#include "shell/gtk/window/view/web_process_end.hpp"
+#include "shell/gtk/window/view/web_process_recovery.hpp"
+#include "shell/gtk/window/view/web_view.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -59,7 +59,7 @@ bool web_view_in(GtkWidget* frame)
 GtkBackend::GtkBackend()
     : web_contexts_([](WebKitWebContext* context, const App& app) {
           ask_before_automatic_downloads(context);
-          register_shell_schemes(context, app);
+          serve_shell_hosts(context, app);
       })
 {
 }

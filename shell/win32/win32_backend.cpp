@@ -4,15 +4,15 @@
 #include "shell/app.hpp"
 #include "shell/desktop/profile_folder.hpp"
 #include "shell/desktop/web_view_language.hpp"
-#include "shell/win32/portable/runtime_missing_dialog.hpp"
+#include "shell/win32/portable/texts/runtime_missing_texts.hpp"
 #include "shell/win32/process/process_setup.hpp"
 #include "shell/win32/process/runtime_missing_dialog.hpp"
 #include "shell/win32/process/shell_texts.hpp"
 #include "shell/win32/system/system_error.hpp"
 #include "shell/win32/system/system_theme.hpp"
 #include "shell/win32/system/text.hpp"
-#include "shell/win32/window/native_window.hpp"
-#include "shell/win32/window/web_view.hpp"
+#include "shell/win32/window/view/native_window.hpp"
+#include "shell/win32/window/view/web_view.hpp"
 
 #include <windows.h>
 #include <ole2.h>

@@ -1,6 +1,6 @@
 #include "shell/gtk/process/display.hpp"
 
-#include "shell/gtk/portable/wayland_display.hpp"
+#include "shell/gtk/portable/view/wayland_display.hpp"
 
 #include <gtk/gtk.h>
 

@@ -1,5 +1,5 @@
 // The display the process opens: the one GTK would pick, unless the web engine's sandbox cannot reach
-// it (shell/gtk/portable/wayland_display.hpp decides that), and opened once, before the first window.
+// it (shell/gtk/portable/view/wayland_display.hpp decides that), and opened once, before the first window.
 #pragma once
 
 #include "base/result.hpp"

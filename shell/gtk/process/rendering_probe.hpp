@@ -1,7 +1,7 @@
 // What the machine and the display offer for rendering, read for the portable rendering decision.
 #pragma once
 
-#include "shell/gtk/portable/rendering.hpp"
+#include "shell/gtk/portable/view/rendering.hpp"
 
 namespace shell::gtk {
 

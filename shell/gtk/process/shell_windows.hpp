@@ -2,7 +2,7 @@
 // to no other window (dialogs such as the print dialog do).
 #pragma once
 
-#include "shell/gtk/portable/handover.hpp"
+#include "shell/gtk/portable/program/handover.hpp"
 
 #include <functional>
 

@@ -1,10 +1,10 @@
 #include "shell/gtk/profile/web_context.hpp"
 
-#include "shell/gtk/profile/kept_site_permissions.hpp"
-#include "shell/gtk/profile/page_languages.hpp"
+#include "shell/gtk/profile/certificates/trusted_certificate.hpp"
+#include "shell/gtk/profile/languages/page_languages.hpp"
+#include "shell/gtk/profile/languages/spell_checking.hpp"
+#include "shell/gtk/profile/permissions/kept_site_permissions.hpp"
 #include "shell/gtk/profile/private_profile.hpp"
-#include "shell/gtk/profile/spell_checking.hpp"
-#include "shell/gtk/profile/trusted_certificate.hpp"
 
 #include <webkit2/webkit2.h>
 

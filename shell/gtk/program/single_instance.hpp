@@ -3,7 +3,7 @@
 // Only the profile decides: starts in other profiles run side by side, on one session bus or none.
 #pragma once
 
-#include "shell/gtk/portable/handover.hpp"
+#include "shell/gtk/portable/program/handover.hpp"
 
 #include <filesystem>
 #include <functional>

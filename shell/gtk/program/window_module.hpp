@@ -4,7 +4,7 @@
 #pragma once
 
 #include "shell/backend.hpp"
-#include "shell/gtk/portable/handover.hpp"
+#include "shell/gtk/portable/program/handover.hpp"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "shell/win32/process/runtime_missing_dialog.hpp"
 
-#include "shell/win32/portable/runtime_missing_dialog.hpp"
+#include "shell/win32/portable/texts/runtime_missing_texts.hpp"
 #include "shell/win32/system/text.hpp"
 
 #include <windows.h>

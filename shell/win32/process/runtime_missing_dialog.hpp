@@ -1,5 +1,5 @@
 // The task dialog that tells the user the web-view runtime is missing (its texts:
-// shell/win32/portable/runtime_missing_dialog.hpp).
+// shell/win32/portable/texts/runtime_missing_texts.hpp).
 #pragma once
 
 namespace shell::win32 {

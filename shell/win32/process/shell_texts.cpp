@@ -1,8 +1,8 @@
 #include "shell/win32/process/shell_texts.hpp"
 
-#include "shell/desktop/catalogue_language.hpp"
-#include "shell/desktop/message_catalogue.hpp"
 #include "shell/desktop/ui_text.hpp"
+#include "shell/win32/portable/texts/catalogue_language.hpp"
+#include "shell/win32/portable/texts/message_catalogue.hpp"
 #include "shell/win32/process/carried_catalogues.hpp"
 
 #include <string>

@@ -1,8 +1,8 @@
-#include "shell/desktop/control_texts.hpp"
-#include "shell/desktop/load_failure.hpp"
-#include "shell/desktop/permission_prompt_texts.hpp"
-#include "shell/desktop/site_permissions.hpp"
 #include "shell/desktop/ui_text.hpp"
+#include "shell/gtk/portable/permissions/permission_prompt_texts.hpp"
+#include "shell/gtk/portable/permissions/site_permissions.hpp"
+#include "shell/gtk/portable/view/load_failure.hpp"
+#include "shell/gtk/portable/widgets/control_texts.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "shell/desktop/shell_page.hpp"
 #include "shell/desktop/web_process_recovery.hpp"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,60 @@
+#include "shell/gtk/portable/profile/profile_file.hpp"
+
+#include "base/file_descriptor.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace shell {
+
+namespace {
+
+base::Error failure(const std::filesystem::path& path, const std::string& why)
+{
+    return base::make_error("\"" + path.string() + "\": " + why);
+}
+
+} // namespace
+
+base::Result<std::string> read_profile_file(const std::filesystem::path& path, std::size_t limit)
+{
+    // O_NONBLOCK: opening a FIFO for reading would wait for a writer; the type is checked at once after.
+    base::FileDescriptor file{open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    if (file.get() < 0)
+        return failure(path, errno == ELOOP ? "a symbolic link, not followed" : std::strerror(errno));
+    struct stat status {};
+    if (fstat(file.get(), &status) != 0)
+        return failure(path, std::strerror(errno));
+    if (!S_ISREG(status.st_mode))
+        return failure(path, "not a regular file");
+    if (static_cast<std::size_t>(status.st_size) > limit)
+        return failure(path, "larger than " + std::to_string(limit) + " bytes");
+
+    // Read up to one byte past the bound: a file that grew since fstat is refused all the same.
+    std::string text;
+    text.resize(static_cast<std::size_t>(status.st_size) + 1);
+    std::size_t got = 0;
+    while (got < text.size()) {
+        ssize_t read_now = read(file.get(), text.data() + got, text.size() - got);
+        if (read_now < 0 && errno == EINTR)
+            continue;
+        if (read_now < 0)
+            return failure(path, std::strerror(errno));
+        if (read_now == 0)
+            break;
+        got += static_cast<std::size_t>(read_now);
+        if (got > limit)
+            return failure(path, "larger than " + std::to_string(limit) + " bytes");
+        if (got == text.size())
+            text.resize(std::min(text.size() * 2, limit + 1));
+    }
+    text.resize(got);
+    return text;
+}
+
+} // namespace shell

@@ -1,7 +1,0 @@
-#include "shell/gtk/profile/capture_devices.hpp"
-
-namespace shell::gtk {
-
-bool use_mock_capture_devices() { return true; }
-
-} // namespace shell::gtk

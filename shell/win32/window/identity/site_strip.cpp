@@ -1,0 +1,103 @@
+#include "shell/win32/window/identity/site_strip.hpp"
+
+#include "shell/desktop/site_strip.hpp"
+#include "shell/win32/system/system_theme.hpp"
+#include "shell/win32/system/text.hpp"
+
+#include <string>
+
+namespace shell::win32 {
+
+namespace {
+
+constexpr int strip_height_at_96_dpi = 32;
+constexpr int padding_at_96_dpi = 4;
+constexpr int button_width_at_96_dpi = 180;
+
+int scaled(HWND window, int pixels)
+{
+    HDC context = GetDC(window);
+    const int dpi = context != nullptr ? GetDeviceCaps(context, LOGPIXELSY) : 96;
+    if (context != nullptr)
+        ReleaseDC(window, context);
+    return MulDiv(pixels, dpi > 0 ? dpi : 96, 96);
+}
+
+HWND make_control(HWND host, const wchar_t* kind, DWORD style)
+{
+    HWND control =
+        CreateWindowExW(0, kind, L"", WS_CHILD | style, 0, 0, 0, 0, host, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (control != nullptr)
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    return control;
+}
+
+} // namespace
+
+SiteStrip::~SiteStrip()
+{
+    if (background_ != nullptr)
+        DeleteObject(background_);
+}
+
+std::optional<LRESULT> SiteStrip::colour_message(HWND host, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    const bool ours = reinterpret_cast<HWND>(lparam) == text_ || reinterpret_cast<HWND>(lparam) == back_;
+    if (!shown_ || (message != WM_ERASEBKGND && !((message == WM_CTLCOLORSTATIC || message == WM_CTLCOLORBTN) && ours)))
+        return std::nullopt;
+    const bool dark = system_app_theme() == Theme::dark;
+    if (background_ == nullptr || dark != dark_) {
+        if (background_ != nullptr)
+            DeleteObject(background_);
+        background_ = CreateSolidBrush(dark ? RGB(0x20, 0x20, 0x20) : GetSysColor(COLOR_BTNFACE));
+        dark_ = dark;
+    }
+    if (message == WM_ERASEBKGND) {
+        RECT strip{};
+        GetClientRect(host, &strip);
+        strip.bottom = strip.top + height_;
+        FillRect(reinterpret_cast<HDC>(wparam), &strip, background_);
+        return 1;
+    }
+    auto* context = reinterpret_cast<HDC>(wparam);
+    SetTextColor(context, dark ? RGB(0xF0, 0xF0, 0xF0) : GetSysColor(COLOR_BTNTEXT));
+    SetBkColor(context, dark ? RGB(0x20, 0x20, 0x20) : GetSysColor(COLOR_BTNFACE));
+    return reinterpret_cast<LRESULT>(background_);
+}
+
+void SiteStrip::follow(HWND host, std::string_view source, const base::Origin& dashboard)
+{
+    auto off = off_dashboard_site(source, dashboard);
+    shown_ = off.has_value();
+    if (shown_ && text_ == nullptr) {
+        text_ = make_control(host, L"STATIC", SS_LEFT | SS_CENTERIMAGE | SS_ENDELLIPSIS | SS_NOPREFIX);
+        back_ = make_control(host, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP);
+    }
+    if (text_ == nullptr || back_ == nullptr)
+        return;
+    if (off) {
+        SiteStripTexts texts = site_strip_texts(*off);
+        std::string line = texts.not_secure.empty() ? texts.site : texts.not_secure + "  |  " + texts.site;
+        SetWindowTextW(text_, to_utf16(line).c_str());
+        SetWindowTextW(back_, to_utf16(texts.back).c_str());
+        height_ = scaled(host, strip_height_at_96_dpi);
+    }
+    ShowWindow(text_, shown_ ? SW_SHOWNA : SW_HIDE);
+    ShowWindow(back_, shown_ ? SW_SHOWNA : SW_HIDE);
+}
+
+RECT SiteStrip::place(RECT area) const
+{
+    if (!shown_ || text_ == nullptr || back_ == nullptr)
+        return area;
+    const HWND host = GetParent(text_);
+    const int padding = scaled(host, padding_at_96_dpi);
+    const int width = area.right - area.left;
+    const int button = scaled(host, button_width_at_96_dpi);
+    MoveWindow(text_, area.left + padding, area.top, width - button - 3 * padding, height_, TRUE);
+    MoveWindow(back_, area.right - button - padding, area.top + padding, button, height_ - 2 * padding, TRUE);
+    area.top += height_;
+    return area;
+}
+
+} // namespace shell::win32
