@@ -2,7 +2,6 @@
 
 #include "base/fatal.hpp"
 #include "shell/app.hpp"
-#include "shell/desktop/profile_folder.hpp"
 #include "shell/gtk/process/display.hpp"
 #include "shell/gtk/process/rendering_probe.hpp"
 #include "shell/gtk/process/shell_texts.hpp"
@@ -11,6 +10,7 @@
 #include "shell/gtk/profile/page/shell_hosts.hpp"
 #include "shell/gtk/profile/private_profile.hpp"
 #include "shell/gtk/profile/web_context.hpp"
+#include "shell/gtk/program/user_profile.hpp"
 #include "shell/gtk/window/dialogs/client_certificate_dialogs.hpp"
 #include "shell/gtk/window/dialogs/download_question.hpp"
 #include "shell/gtk/window/dialogs/print_dialog.hpp"
@@ -70,11 +70,12 @@ base::Result<void> GtkBackend::start(const ApplicationContext& context)
     // The engine's remote inspector listens when these are set; the developer tools stay closed.
     for (const char* variable : {"WEBKIT_INSPECTOR_SERVER", "WEBKIT_INSPECTOR_HTTP_SERVER"})
         g_unsetenv(variable);
-    // The process has claimed the profile already (process/process_backend.hpp).
-    auto profile = xdg_profile_folder(context.config.identifier, g_getenv("XDG_DATA_HOME"), g_get_home_dir());
+    // The process has claimed the profile already (program/process_backend.hpp).
+    if (auto profile = user_profile_folder(context.config.identifier))
+        profile_folder_ = profile->string();
     // The profile keeps the dashboard's login: a start that cannot keep it private does not start.
-    if (profile) {
-        if (auto made = make_profile_private(profile->string(), cookie_store_name); !made)
+    if (!profile_folder_.empty()) {
+        if (auto made = make_profile_private(profile_folder_, cookie_store_name); !made)
             return made;
     }
     g_set_prgname(std::string(context.package_info.package_name).c_str());
@@ -171,8 +172,7 @@ base::Result<GtkWidget*> GtkBackend::fill_window(GtkWindow* window, const Window
                                                  const std::string& address)
 {
     const ApplicationContext& context = app.context();
-    auto profile = xdg_profile_folder(context.config.identifier, g_getenv("XDG_DATA_HOME"), g_get_home_dir());
-    WebKitWebContext* web_context = web_contexts_.for_profile(profile ? profile->string() : std::string(), app);
+    WebKitWebContext* web_context = web_contexts_.for_profile(profile_folder_, app);
     auto created = create_web_view(web_context, settings, app, software_rendering_);
     if (!created)
         return created.error();

@@ -34,6 +34,8 @@ private:
                                          const std::string& address);
 
     WebContexts web_contexts_;
+    // The profile folder, empty where none can be determined (the engine's default applies then).
+    std::string profile_folder_;
     int open_windows_ = 0;
     // Decided once at start: web views composite only where a GPU does the work.
     bool software_rendering_ = false;

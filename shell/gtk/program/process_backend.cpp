@@ -1,7 +1,8 @@
 #include "shell/gtk/program/process_backend.hpp"
 
+#include "shell/gtk/program/user_profile.hpp"
+
 #include "base/fatal.hpp"
-#include "shell/desktop/profile_folder.hpp"
 #include "shell/gtk/program/single_instance.hpp"
 #include "shell/gtk/program/window_module.hpp"
 
@@ -43,7 +44,7 @@ base::Result<void> ProcessBackend::start(const ApplicationContext& context)
 
     // A start while another process has the profile hands over to it and ends here, before it loads
     // the toolkit or the engine.
-    auto profile = xdg_profile_folder(context.config.identifier, g_getenv("XDG_DATA_HOME"), g_get_home_dir());
+    auto profile = user_profile_folder(context.config.identifier);
     auto claim = claim_single_instance(profile, [](const StartupTokens& tokens) {
         if (window_module)
             window_module->present(tokens);
