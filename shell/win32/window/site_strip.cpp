@@ -3,6 +3,9 @@
 #include "shell/desktop/site_strip.hpp"
 #include "shell/win32/system/system_theme.hpp"
 #include "shell/win32/system/text.hpp"
+#include "shell/win32/window/band_layout.hpp"
+
+#include <algorithm>
 
 #include <string>
 
@@ -55,7 +58,8 @@ std::optional<LRESULT> SiteStrip::colour_message(HWND host, UINT message, WPARAM
     if (message == WM_ERASEBKGND) {
         RECT strip{};
         GetClientRect(host, &strip);
-        strip.bottom = strip.top + height_;
+        strip.top = top_;
+        strip.bottom = top_ + height_;
         FillRect(reinterpret_cast<HDC>(wparam), &strip, background_);
         return 1;
     }
@@ -94,10 +98,10 @@ RECT SiteStrip::place(RECT area) const
     const int padding = scaled(host, padding_at_96_dpi);
     const int width = area.right - area.left;
     const int button = scaled(host, button_width_at_96_dpi);
-    MoveWindow(text_, area.left + padding, area.top, width - button - 3 * padding, height_, TRUE);
+    MoveWindow(text_, area.left + padding, area.top, std::max(width - button - 3 * padding, 0), height_, TRUE);
     MoveWindow(back_, area.right - button - padding, area.top + padding, button, height_ - 2 * padding, TRUE);
-    area.top += height_;
-    return area;
+    top_ = area.top;
+    return below_band(area, height_);
 }
 
 } // namespace shell::win32
