@@ -834,11 +834,26 @@ class AWorkingDay(unittest.TestCase):
                 {"do": "focus"},
                 {"do": "close_window"},
             ]})
-        for name, s in (("the strip's button", strip), ("Try again", again)):
+        # Tried again, the runtime starts but fails to take the page script: the shell's page shows.
+        stopped = self.client.run({
+            "environment": ["ok", {"fail": "0x80070005"}, "ok"],
+            "page_script": ["ok", {"fail": "0x80004005"}],
+            "steps": [
+                {"do": "process_failed", "kind": "browser_process_exited"},
+                {"do": "pause", "ms": 1000},
+                {"do": "press_button"},
+                {"do": "await_document"},
+                {"do": "pause", "ms": 200},
+                {"do": "focus"},
+                {"do": "close_window"},
+            ]})
+        self.assertIn("<title>The dashboard stopped</title>", stopped.call("ICoreWebView2::NavigateToString")["html"])
+        for name, s in (("the strip's button", strip), ("Try again", again), ("Try again, the shell's page", stopped)):
             with self.subTest(name):
                 self.assertEqual(s.status, 0)
-                self.assertEqual(s.calls("ICoreWebView2::Navigate")[-1]["uri"], DASHBOARD + "/")
                 self.assertTrue(s.call("runtime: focus")["in_web_view"], s.call("runtime: focus"))
+        for s in (strip, again):
+            self.assertEqual(s.calls("ICoreWebView2::Navigate")[-1]["uri"], DASHBOARD + "/")
 
     def test_logging_off_lets_the_runtime_go_as_a_close_does(self):
         s = self.client.run({"steps": [{"do": "end_session"}]})
