@@ -881,6 +881,7 @@ class AWorkingDay(unittest.TestCase):
         notice, after = s.calls("runtime: windows")
         self.assertEqual(sorted(notice["beside_web_view"]),
                          sorted(["app.korvelle.com is not responding.", "Wait", "Back to the dashboard"]))
+        self.assertIn([0, 32, 1280, 860], [e["value"] for e in s.calls("ICoreWebView2Controller::put_Bounds")])
         self.assertTrue(s.call("runtime: button clicked")["found"])
         # The hung page went with its web view; a new one shows the dashboard.
         self.assertEqual(s.calls("ICoreWebView2Controller::Close")[0]["again"], False)
@@ -913,9 +914,32 @@ class AWorkingDay(unittest.TestCase):
         self.assertEqual(sorted(notice), sorted(strip + ["elsewhere.example reagiert nicht.", "Warten",
                                                          "Zurück zum Dashboard"]))
         self.assertEqual((waited, reported_again), (strip, strip))
+        # The web view makes room for the notice above the strip while it shows, and takes it back after.
+        bounds = [e["value"] for e in s.calls("ICoreWebView2Controller::put_Bounds")]
+        changes = [b for i, b in enumerate(bounds) if i == 0 or b != bounds[i - 1]]
+        self.assertEqual(changes, [[0, 0, 1280, 860], [0, 32, 1280, 860], [0, 64, 1280, 860], [0, 32, 1280, 860]])
         self.assertEqual(len(s.calls("ICoreWebView2Environment::CreateCoreWebView2Controller")), 1)
         self.assertEqual(s.calls("ICoreWebView2Controller::Close")[0]["again"], False)
 
+
+    def test_alt_home_while_the_page_hangs_ends_it_too(self):
+        # The notice waved away, the page still hangs: the strip's way back makes a new web view as well.
+        s = self.client.run({
+            "steps": [
+                {"do": "navigate", "uri": "https://elsewhere.example/"},
+                {"do": "process_failed", "kind": "render_process_unresponsive", "reason": "unresponsive",
+                 "exit_code": 259},
+                {"do": "click_button", "text": "Wait"},
+                {"do": "key", "virtual_key": VK_HOME, "alt": True},
+                {"do": "await_document"},
+                {"do": "windows"},
+                {"do": "close_window"},
+            ]})
+        self.assertEqual((s.status, s.stderr), (0, ""))
+        self.assertTrue(s.call("runtime: key")["handled"])
+        self.assertEqual(len(s.calls("ICoreWebView2Environment::CreateCoreWebView2Controller")), 2)
+        self.assertEqual(s.call("runtime: document awaited")["uri"], DASHBOARD + "/")
+        self.assertEqual(s.call("runtime: windows")["beside_web_view"], [])
 
 class Environments(unittest.TestCase):
     """Short sessions: what the environment's variables do, an older runtime, failures."""

@@ -89,6 +89,9 @@ void WebView::close()
 {
     // What the handlers of the objects let go here would still deliver is dropped.
     alive_ = std::make_shared<int>();
+    // A hang was the page's, which goes with the web view.
+    unresponsive_.ended();
+    page_notice_.hide();
     file_drops_.release();
     if (controller_)
         controller_->Close();
