@@ -13,32 +13,14 @@ constexpr int notice_height_at_96_dpi = 32;
 constexpr int padding_at_96_dpi = 4;
 constexpr int button_width_at_96_dpi = 180;
 
-int scaled(HWND window, int pixels)
-{
-    HDC context = GetDC(window);
-    const int dpi = context != nullptr ? GetDeviceCaps(context, LOGPIXELSY) : 96;
-    if (context != nullptr)
-        ReleaseDC(window, context);
-    return MulDiv(pixels, dpi > 0 ? dpi : 96, 96);
-}
-
-HWND make_control(HWND host, const wchar_t* kind, DWORD style)
-{
-    HWND control =
-        CreateWindowExW(0, kind, L"", WS_CHILD | style, 0, 0, 0, 0, host, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (control != nullptr)
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-    return control;
-}
-
 } // namespace
 
 void PageNotice::show(HWND host, const UnresponsivePageTexts& texts)
 {
     if (text_ == nullptr) {
-        text_ = make_control(host, L"STATIC", SS_LEFT | SS_CENTERIMAGE | SS_ENDELLIPSIS | SS_NOPREFIX);
-        wait_ = make_control(host, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP);
-        back_ = make_control(host, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP);
+        text_ = make_band_control(host, L"STATIC", SS_LEFT | SS_CENTERIMAGE | SS_ENDELLIPSIS | SS_NOPREFIX);
+        wait_ = make_band_control(host, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP);
+        back_ = make_band_control(host, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP);
     }
     if (text_ == nullptr || wait_ == nullptr || back_ == nullptr)
         return;

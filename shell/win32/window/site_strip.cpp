@@ -6,7 +6,6 @@
 #include "shell/win32/window/band_layout.hpp"
 
 #include <algorithm>
-
 #include <string>
 
 namespace shell::win32 {
@@ -16,24 +15,6 @@ namespace {
 constexpr int strip_height_at_96_dpi = 32;
 constexpr int padding_at_96_dpi = 4;
 constexpr int button_width_at_96_dpi = 180;
-
-int scaled(HWND window, int pixels)
-{
-    HDC context = GetDC(window);
-    const int dpi = context != nullptr ? GetDeviceCaps(context, LOGPIXELSY) : 96;
-    if (context != nullptr)
-        ReleaseDC(window, context);
-    return MulDiv(pixels, dpi > 0 ? dpi : 96, 96);
-}
-
-HWND make_control(HWND host, const wchar_t* kind, DWORD style)
-{
-    HWND control =
-        CreateWindowExW(0, kind, L"", WS_CHILD | style, 0, 0, 0, 0, host, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (control != nullptr)
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-    return control;
-}
 
 } // namespace
 
@@ -74,8 +55,8 @@ void SiteStrip::follow(HWND host, std::string_view source, const base::Origin& d
     auto off = off_dashboard_site(source, dashboard);
     shown_ = off.has_value();
     if (shown_ && text_ == nullptr) {
-        text_ = make_control(host, L"STATIC", SS_LEFT | SS_CENTERIMAGE | SS_ENDELLIPSIS | SS_NOPREFIX);
-        back_ = make_control(host, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP);
+        text_ = make_band_control(host, L"STATIC", SS_LEFT | SS_CENTERIMAGE | SS_ENDELLIPSIS | SS_NOPREFIX);
+        back_ = make_band_control(host, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP);
     }
     if (text_ == nullptr || back_ == nullptr)
         return;
