@@ -105,6 +105,9 @@ class Session:
     def index(self, name):
         return next(i for i, entry in enumerate(self.log) if entry["call"] == name)
 
+    def indices(self, name):
+        return [i for i, entry in enumerate(self.log) if entry["call"] == name]
+
     def request(self, name):
         return next(e for e in self.calls("runtime: request") if e["name"] == name)
 
@@ -745,6 +748,198 @@ class BrowserProcessExit(unittest.TestCase):
         schemes = [e["value"] for e in s.calls("ICoreWebView2Profile::put_PreferredColorScheme")]
         self.assertEqual(schemes, ["light", "dark", "dark", "light"])
 
+
+
+def inverted_or_empty(bounds):
+    left, top, right, bottom = bounds
+    return right <= left or bottom <= top
+
+
+class AWorkingDay(unittest.TestCase):
+    """What a day's use asks of the binding besides the page: the system's colours changing while the web
+    view is made again, minimizing and restoring, the focus after the shell's own buttons, logging off,
+    and a page whose render process stops answering."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.client = Client()
+        cls.addClassCleanup(cls.client.close)
+
+    def test_a_theme_change_while_the_web_view_is_made_again_reaches_the_new_one(self):
+        for pending in ({"environment": ["ok", {"delay_ms": 800}]}, {"controller": ["ok", {"delay_ms": 800}]}):
+            with self.subTest(pending=pending):
+                s = self.client.run({
+                    **pending,
+                    "steps": [
+                        {"do": "process_failed", "kind": "browser_process_exited"},
+                        # Played while the environment, or the controller, is still on its way.
+                        {"do": "theme", "dark": True},
+                        {"do": "await_document"},
+                        {"do": "theme", "dark": False},
+                        {"do": "close_window"},
+                    ]})
+                self.assertEqual((s.status, s.stderr), (0, ""))
+                # The new web view came after the change.
+                self.assertLess(s.index("runtime: theme"), s.indices("ICoreWebView2Controller::get_CoreWebView2")[1])
+                schemes = [e["value"] for e in s.calls("ICoreWebView2Profile::put_PreferredColorScheme")]
+                self.assertEqual(schemes, ["light", "dark", "light"])
+
+    def test_minimizing_hides_the_web_view_and_restoring_shows_it_as_it_was(self):
+        s = self.client.run({
+            "steps": [
+                {"do": "minimize"},
+                {"do": "pause", "ms": 200},
+                {"do": "restore"},
+                {"do": "pause", "ms": 200},
+                # The strip shows; minimized again, the document changes to another site's.
+                {"do": "navigate", "uri": "https://elsewhere.example/"},
+                {"do": "minimize"},
+                {"do": "pause", "ms": 200},
+                {"do": "navigate", "uri": "https://other.example/"},
+                {"do": "restore"},
+                {"do": "pause", "ms": 200},
+                {"do": "windows"},
+                {"do": "close_window"},
+            ]})
+        self.assertEqual((s.status, s.stderr), (0, ""))
+        self.assertEqual([e["iconic"] for e in s.calls("runtime: minimized")], [True, True])
+        self.assertEqual([e["iconic"] for e in s.calls("runtime: restored")], [False, False])
+        self.assertEqual([e["value"] for e in s.calls("ICoreWebView2Controller::put_IsVisible")],
+                         [True, False, True, False, True])
+        bounds = [e["value"] for e in s.calls("ICoreWebView2Controller::put_Bounds")]
+        self.assertEqual([b for b in bounds if inverted_or_empty(b)], [])
+        self.assertEqual(set(map(tuple, bounds)), {(0, 0, 1280, 860), (0, 32, 1280, 860)})
+        # Restored, the web view is where it was, below the strip that names the site shown now.
+        self.assertEqual(bounds[-1], [0, 32, 1280, 860])
+        self.assertLess(s.indices("ICoreWebView2Controller::put_Bounds")[-1], s.index("runtime: windows"))
+        self.assertEqual(s.call("runtime: windows")["beside_web_view"][0], "You are on other.example")
+
+    def test_the_focus_goes_into_the_web_view_after_the_shell_s_buttons(self):
+        strip = self.client.run({
+            "steps": [
+                {"do": "navigate", "uri": "https://elsewhere.example/"},
+                {"do": "click_button", "text": "Back to the dashboard"},
+                {"do": "pause", "ms": 200},
+                {"do": "focus"},
+                {"do": "close_window"},
+            ]})
+        again = self.client.run({
+            "environment": ["ok", {"fail": "0x80070005"}, "ok"],
+            "steps": [
+                {"do": "process_failed", "kind": "browser_process_exited"},
+                {"do": "pause", "ms": 1000},
+                {"do": "press_button"},
+                {"do": "await_document"},
+                {"do": "pause", "ms": 200},
+                {"do": "focus"},
+                {"do": "close_window"},
+            ]})
+        # Tried again, the runtime starts but fails to take the page script: the shell's page shows.
+        stopped = self.client.run({
+            "environment": ["ok", {"fail": "0x80070005"}, "ok"],
+            "page_script": ["ok", {"fail": "0x80004005"}],
+            "steps": [
+                {"do": "process_failed", "kind": "browser_process_exited"},
+                {"do": "pause", "ms": 1000},
+                {"do": "press_button"},
+                {"do": "await_document"},
+                {"do": "pause", "ms": 200},
+                {"do": "focus"},
+                {"do": "close_window"},
+            ]})
+        self.assertIn("<title>The dashboard stopped</title>", stopped.call("ICoreWebView2::NavigateToString")["html"])
+        for name, s in (("the strip's button", strip), ("Try again", again), ("Try again, the shell's page", stopped)):
+            with self.subTest(name):
+                self.assertEqual(s.status, 0)
+                self.assertTrue(s.call("runtime: focus")["in_web_view"], s.call("runtime: focus"))
+        for s in (strip, again):
+            self.assertEqual(s.calls("ICoreWebView2::Navigate")[-1]["uri"], DASHBOARD + "/")
+
+    def test_logging_off_lets_the_runtime_go_as_a_close_does(self):
+        s = self.client.run({"steps": [{"do": "end_session"}]})
+        self.assertEqual((s.status, s.stderr), (0, ""))
+        # Asked, the window lets the session end.
+        self.assertTrue(s.call("runtime: session may end")["answer"])
+        ended = s.call("runtime: session ended")
+        self.assertEqual((ended["web_view_open"], ended["environments"], ended["live_objects"]), (False, 0, 0))
+        self.assertEqual(s.call("ICoreWebView2Controller::Close")["again"], False)
+        self.assertLess(s.index("runtime: session may end"), s.index("ICoreWebView2Controller::Close"))
+
+    def test_a_page_that_stops_answering_is_named_and_left_for_the_dashboard(self):
+        s = self.client.run({
+            "steps": [
+                {"do": "process_failed", "kind": "render_process_unresponsive", "reason": "unresponsive",
+                 "exit_code": 259},
+                {"do": "windows"},
+                {"do": "click_button", "text": "Back to the dashboard"},
+                {"do": "await_document"},
+                {"do": "windows"},
+                {"do": "focus"},
+                {"do": "close_window"},
+            ]})
+        self.assertEqual((s.status, s.stderr), (0, ""))
+        notice, after = s.calls("runtime: windows")
+        self.assertEqual(sorted(notice["beside_web_view"]),
+                         sorted(["app.korvelle.com is not responding.", "Wait", "Back to the dashboard"]))
+        self.assertIn([0, 32, 1280, 860], [e["value"] for e in s.calls("ICoreWebView2Controller::put_Bounds")])
+        self.assertTrue(s.call("runtime: button clicked")["found"])
+        # The hung page went with its web view; a new one shows the dashboard.
+        self.assertEqual(s.calls("ICoreWebView2Controller::Close")[0]["again"], False)
+        self.assertLess(s.index("ICoreWebView2Controller::Close"), s.indices("CreateCoreWebView2EnvironmentWithOptions")[1])
+        self.assertEqual([e["uri"] for e in s.calls("ICoreWebView2::Navigate")], [DASHBOARD + "/"] * 2)
+        self.assertEqual(s.call("runtime: document awaited")["uri"], DASHBOARD + "/")
+        self.assertEqual((after["beside_web_view"], after["content"]), ([], True))
+        self.assertTrue(s.call("runtime: focus")["in_web_view"])
+        self.assertEqual(s.call("runtime: unloaded")["live_objects"], 0)
+
+    def test_waiting_for_a_page_that_stops_answering_leaves_it_in_place(self):
+        s = self.client.run({
+            "steps": [
+                {"do": "navigate", "uri": "https://elsewhere.example/"},
+                {"do": "windows"},
+                {"do": "process_failed", "kind": "render_process_unresponsive", "reason": "unresponsive",
+                 "exit_code": 259},
+                {"do": "windows"},
+                {"do": "click_button", "text": "Warten"},
+                {"do": "pause", "ms": 100},
+                {"do": "windows"},
+                # The runtime reports it again a few seconds later: the user chose to wait.
+                {"do": "process_failed", "kind": "render_process_unresponsive", "reason": "unresponsive",
+                 "exit_code": 259},
+                {"do": "windows"},
+                {"do": "close_window"},
+            ]}, LC_ALL="de_DE.UTF-8")
+        self.assertEqual((s.status, s.stderr), (0, ""))
+        strip, notice, waited, reported_again = (e["beside_web_view"] for e in s.calls("runtime: windows"))
+        self.assertEqual(sorted(notice), sorted(strip + ["elsewhere.example reagiert nicht.", "Warten",
+                                                         "Zurück zum Dashboard"]))
+        self.assertEqual((waited, reported_again), (strip, strip))
+        # The web view makes room for the notice above the strip while it shows, and takes it back after.
+        bounds = [e["value"] for e in s.calls("ICoreWebView2Controller::put_Bounds")]
+        changes = [b for i, b in enumerate(bounds) if i == 0 or b != bounds[i - 1]]
+        self.assertEqual(changes, [[0, 0, 1280, 860], [0, 32, 1280, 860], [0, 64, 1280, 860], [0, 32, 1280, 860]])
+        self.assertEqual(len(s.calls("ICoreWebView2Environment::CreateCoreWebView2Controller")), 1)
+        self.assertEqual(s.calls("ICoreWebView2Controller::Close")[0]["again"], False)
+
+
+    def test_alt_home_while_the_page_hangs_ends_it_too(self):
+        # The notice waved away, the page still hangs: the strip's way back makes a new web view as well.
+        s = self.client.run({
+            "steps": [
+                {"do": "navigate", "uri": "https://elsewhere.example/"},
+                {"do": "process_failed", "kind": "render_process_unresponsive", "reason": "unresponsive",
+                 "exit_code": 259},
+                {"do": "click_button", "text": "Wait"},
+                {"do": "key", "virtual_key": VK_HOME, "alt": True},
+                {"do": "await_document"},
+                {"do": "windows"},
+                {"do": "close_window"},
+            ]})
+        self.assertEqual((s.status, s.stderr), (0, ""))
+        self.assertTrue(s.call("runtime: key")["handled"])
+        self.assertEqual(len(s.calls("ICoreWebView2Environment::CreateCoreWebView2Controller")), 2)
+        self.assertEqual(s.call("runtime: document awaited")["uri"], DASHBOARD + "/")
+        self.assertEqual(s.call("runtime: windows")["beside_web_view"], [])
 
 class Environments(unittest.TestCase):
     """Short sessions: what the environment's variables do, an older runtime, failures."""

@@ -928,6 +928,11 @@ HRESULT WebView::do_NavigateToString(LPCWSTR html)
 
 void WebView::navigate_now(const std::wstring& uri, const Navigation& how)
 {
+    // A page whose process does not answer takes no navigation: nothing asks it to unload.
+    if (hung_) {
+        Record("runtime: navigation held by the hung page").text("uri", uri);
+        return;
+    }
     const UINT64 id = ++navigation_ids_;
     auto args = make<NavigationStartingArgs>(uri, id, how.user_initiated, how.redirected);
     navigation_starting_.raise(this, args.get(), *lifetime_);

@@ -451,6 +451,9 @@ public:
     std::size_t process_failed(const Ref<ProcessFailedArgs>& args);
     // Ends the events: the controller was closed.
     void release_handlers();
+    // The page's render process stops answering: no document comes any more, whatever the client asks.
+    void hang() { hung_ = true; }
+    bool hung() const { return hung_; }
 
     const std::string& page_script() const { return page_script_; }
     const std::wstring& source() const { return source_; }
@@ -477,6 +480,7 @@ private:
     int scripts_added_ = 0;
     int scripts_ready_ = 0;
     int documents_ = 0;
+    bool hung_ = false;
     UINT64 navigation_ids_ = 0;
     std::vector<Filter> filters_;
     EventHandlers<ICoreWebView2NavigationStartingEventHandler> navigation_starting_;

@@ -454,6 +454,46 @@ void press_button_step()
         PostMessageW(button, BM_CLICK, 0, 0);
 }
 
+// The user minimizes the main window, or restores it; records what the window then is.
+void show_step(bool minimize)
+{
+    const HWND root = main_window();
+    if (root != nullptr)
+        ShowWindow(root, minimize ? SW_MINIMIZE : SW_RESTORE);
+    Record(minimize ? "runtime: minimized" : "runtime: restored").flag("iconic", root != nullptr && IsIconic(root));
+}
+
+// Records where the keyboard focus is: in the web view's content window, or elsewhere (its class).
+void focus_step()
+{
+    const HWND focus = GetFocus();
+    WebView* web_view = live_web_view();
+    Controller* controller = web_view != nullptr ? web_view->controller() : nullptr;
+    const HWND content = controller != nullptr ? controller->content() : nullptr;
+    wchar_t name[64] = {};
+    if (focus != nullptr)
+        GetClassNameW(focus, name, 64);
+    Record("runtime: focus")
+        .flag("in_web_view", content != nullptr && focus != nullptr && (focus == content || IsChild(content, focus)))
+        .text("window_class", focus != nullptr ? name : nullptr);
+}
+
+// The user logs off: the system asks the main window whether the session may end, tells it that it
+// ends, and then ends the process at once, as Windows does once WM_ENDSESSION returns. What the
+// client left open of the runtime is recorded first.
+void end_session_step()
+{
+    const HWND root = main_window();
+    const LRESULT may_end = SendMessageW(root, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+    Record("runtime: session may end").flag("answer", may_end != FALSE);
+    SendMessageW(root, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    Record("runtime: session ended")
+        .flag("web_view_open", live_web_view() != nullptr)
+        .number("environments", static_cast<long long>(environments().size()))
+        .number("live_objects", live_objects.load());
+    TerminateProcess(GetCurrentProcess(), 0);
+}
+
 void process_failed_step(WebView& web_view, const base::JsonValue& step)
 {
     const std::string kind_name = text_of(step, "kind", "browser_process_exited");
@@ -466,6 +506,8 @@ void process_failed_step(WebView& web_view, const base::JsonValue& step)
     }
     auto args = make<ProcessFailedArgs>(*kind, *reason, static_cast<int>(number_of(step, "exit_code", 1)));
     Ref<WebView> held(&web_view, true);
+    if (*kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE)
+        web_view.hang();
     const std::size_t handlers = web_view.process_failed(args);
     Record("runtime: process failed").text("kind", kind_name).number("handlers", static_cast<long long>(handlers));
     if (*kind != COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED)
@@ -519,7 +561,8 @@ void play_next(std::shared_ptr<Player> player)
     unsigned delay = 0;
     Ref<WebView> web_view(live_web_view(), true);
     const bool needs_web_view = kind != "windows" && kind != "pause" && kind != "close_window" && kind != "theme" &&
-                                kind != "quit" && kind != "press_button" && kind != "load_library";
+                                kind != "quit" && kind != "press_button" && kind != "load_library" &&
+                                kind != "minimize" && kind != "restore" && kind != "focus" && kind != "end_session";
     if (needs_web_view && !web_view) {
         Record("runtime: no web view for the step").text("do", kind);
     } else if (kind == "request") {
@@ -593,6 +636,14 @@ void play_next(std::shared_ptr<Player> player)
             FreeLibrary(library);
     } else if (kind == "press_button") {
         press_button_step();
+    } else if (kind == "minimize" || kind == "restore") {
+        show_step(kind == "minimize");
+    } else if (kind == "focus") {
+        focus_step();
+    } else if (kind == "end_session") {
+        // Out of this step, which holds the web view: what is recorded is the client's alone.
+        post(end_session_step);
+        return;
     } else if (kind == "close_window") {
         Record("runtime: closing the main window");
         PostMessageW(main_window(), WM_CLOSE, 0, 0);

@@ -36,7 +36,9 @@
 //                                                 the content over whatever the result path names
 //   {"do": "process_failed", "kind": "<process failed kind>", "reason": "<reason>", "exit_code"}
 //                                                 browser_process_exited also ends the web view and the
-//                                                 environment, and raises BrowserProcessExited
+//                                                 environment, and raises BrowserProcessExited;
+//                                                 render_process_unresponsive leaves the page hung: it
+//                                                 takes no navigation any more
 //   {"do": "await_document"}                      waits for the next new document (at most 20 s)
 //   {"do": "theme", "dark": true | false}         the system's colours change
 //   {"do": "drop", "files": [...], "x", "y"}      files dragged onto the page and dropped
@@ -57,6 +59,11 @@
 //                                                 search for libraries finds it, and let go again
 //   {"do": "press_button"}                        the user presses the button the client drew in the
 //                                                 window that held the web view last
+//   {"do": "minimize"} | {"do": "restore"}        the user minimizes the main window, or restores it
+//   {"do": "focus"}                               records whether the keyboard focus is in the web view
+//   {"do": "end_session"}                         the user logs off: WM_QUERYENDSESSION, WM_ENDSESSION,
+//                                                 then the process ends at once; records what of the
+//                                                 runtime was still open
 #pragma once
 
 #include "base/json/json.hpp"

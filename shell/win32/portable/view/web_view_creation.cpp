@@ -101,7 +101,7 @@ base::Result<void> create_web_view(WebViewRuntime& runtime, const WebViewCreatio
         [&] { return await_completion(runtime, "the runtime's environment"); },
         [&] { return runtime.start_controller(); },
         [&] { return await_completion(runtime, "the web view's controller"); },
-        [&] { return runtime.set_colour_scheme(plan.colour_scheme); },
+        [&] { return runtime.set_colour_scheme(runtime.colour_scheme_now(plan.colour_scheme)); },
     };
     for (const WebViewSetting& setting : plan.settings)
         steps.emplace_back([&] { return runtime.apply(setting); });

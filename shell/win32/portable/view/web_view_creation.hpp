@@ -124,6 +124,9 @@ public:
     virtual void post_quit(int exit_code) = 0;
 
     virtual base::Result<void> set_colour_scheme(Theme scheme) = 0;
+    // The colour scheme pages are to prefer as the colours step comes: `planned`, unless the system's
+    // colours changed while the steps before it waited for the runtime.
+    virtual Theme colour_scheme_now(Theme planned) const { return planned; }
     virtual base::Result<void> apply(const WebViewSetting& setting) = 0;
     virtual base::Result<void> subscribe(WebViewEvent event) = 0;
     virtual base::Result<void> add_page_script(std::string_view script) = 0;

@@ -3,7 +3,9 @@
 #include "shell/desktop/site_strip.hpp"
 #include "shell/win32/system/system_theme.hpp"
 #include "shell/win32/system/text.hpp"
+#include "shell/win32/window/identity/band_layout.hpp"
 
+#include <algorithm>
 #include <string>
 
 namespace shell::win32 {
@@ -13,24 +15,6 @@ namespace {
 constexpr int strip_height_at_96_dpi = 32;
 constexpr int padding_at_96_dpi = 4;
 constexpr int button_width_at_96_dpi = 180;
-
-int scaled(HWND window, int pixels)
-{
-    HDC context = GetDC(window);
-    const int dpi = context != nullptr ? GetDeviceCaps(context, LOGPIXELSY) : 96;
-    if (context != nullptr)
-        ReleaseDC(window, context);
-    return MulDiv(pixels, dpi > 0 ? dpi : 96, 96);
-}
-
-HWND make_control(HWND host, const wchar_t* kind, DWORD style)
-{
-    HWND control =
-        CreateWindowExW(0, kind, L"", WS_CHILD | style, 0, 0, 0, 0, host, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (control != nullptr)
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-    return control;
-}
 
 } // namespace
 
@@ -55,7 +39,8 @@ std::optional<LRESULT> SiteStrip::colour_message(HWND host, UINT message, WPARAM
     if (message == WM_ERASEBKGND) {
         RECT strip{};
         GetClientRect(host, &strip);
-        strip.bottom = strip.top + height_;
+        strip.top = top_;
+        strip.bottom = top_ + height_;
         FillRect(reinterpret_cast<HDC>(wparam), &strip, background_);
         return 1;
     }
@@ -70,8 +55,8 @@ void SiteStrip::follow(HWND host, std::string_view source, const base::Origin& d
     auto off = off_dashboard_site(source, dashboard);
     shown_ = off.has_value();
     if (shown_ && text_ == nullptr) {
-        text_ = make_control(host, L"STATIC", SS_LEFT | SS_CENTERIMAGE | SS_ENDELLIPSIS | SS_NOPREFIX);
-        back_ = make_control(host, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP);
+        text_ = make_band_control(host, L"STATIC", SS_LEFT | SS_CENTERIMAGE | SS_ENDELLIPSIS | SS_NOPREFIX);
+        back_ = make_band_control(host, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP);
     }
     if (text_ == nullptr || back_ == nullptr)
         return;
@@ -94,10 +79,10 @@ RECT SiteStrip::place(RECT area) const
     const int padding = scaled(host, padding_at_96_dpi);
     const int width = area.right - area.left;
     const int button = scaled(host, button_width_at_96_dpi);
-    MoveWindow(text_, area.left + padding, area.top, width - button - 3 * padding, height_, TRUE);
+    MoveWindow(text_, area.left + padding, area.top, std::max(width - button - 3 * padding, 0), height_, TRUE);
     MoveWindow(back_, area.right - button - padding, area.top + padding, button, height_ - 2 * padding, TRUE);
-    area.top += height_;
-    return area;
+    top_ = area.top;
+    return below_band(area, height_);
 }
 
 } // namespace shell::win32

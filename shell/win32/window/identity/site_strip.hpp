@@ -35,6 +35,8 @@ private:
     HWND text_ = nullptr;
     HWND back_ = nullptr;
     int height_ = 0;
+    // Where place() put the strip last: below the page's notice, when that shows.
+    mutable int top_ = 0;
     bool shown_ = false;
     HBRUSH background_ = nullptr;
     bool dark_ = false;

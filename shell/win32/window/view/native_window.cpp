@@ -260,6 +260,11 @@ LRESULT NativeWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam)
         if (web_view_)
             web_view_->parent_focused();
         return 0;
+    case WM_ENDSESSION:
+        // The session really ends: the process goes once this returns, with nothing closed after it.
+        if (wparam != FALSE && web_view_)
+            web_view_->end_session();
+        return 0;
     case WM_SETTINGCHANGE:
         if (web_view_ && is_colour_setting_change(lparam))
             web_view_->system_colours_changed();

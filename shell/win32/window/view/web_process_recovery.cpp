@@ -1,6 +1,8 @@
 #include "shell/win32/window/view/web_view.hpp"
 
 #include "base/fatal.hpp"
+#include "shell/desktop/site_strip.hpp"
+#include "shell/desktop/unresponsive_page.hpp"
 #include "shell/win32/system/system_theme.hpp"
 #include "shell/win32/system/text.hpp"
 
@@ -18,7 +20,37 @@ HRESULT WebView::on_process_failed(ICoreWebView2ProcessFailedEventArgs* args)
     // made anew once the runtime is out of this event.
     if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED && host_ != nullptr)
         browser_process_exited();
+    // Raised every few seconds while the page hangs; the runtime itself shows nothing of it.
+    else if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE && host_ != nullptr)
+        page_unresponsive();
     return S_OK;
+}
+
+void WebView::page_unresponsive()
+{
+    if (!unresponsive_.reported(UnresponsiveNotice::Clock::now()))
+        return;
+    const std::string address = showing_own_document_ && plan_ ? plan_->address : source();
+    page_notice_.show(host_, unresponsive_page_texts(site_name(address)));
+    lay_out();
+}
+
+void WebView::wait_for_page()
+{
+    unresponsive_.wait(UnresponsiveNotice::Clock::now());
+    page_notice_.hide();
+    lay_out();
+    (void)focus();
+}
+
+void WebView::leave_hung_page()
+{
+    unresponsive_.ended();
+    page_notice_.hide();
+    // Once out of the button's press: the hung page goes with its web view, and a new one shows the
+    // dashboard, as the window's own message's button does.
+    if (host_ != nullptr)
+        PostMessageW(host_, recover_web_view_message, 1, 0);
 }
 
 void WebView::browser_process_exited()
@@ -47,8 +79,12 @@ void WebView::recover()
 
 void WebView::try_again()
 {
-    if (plan_ && host_ != nullptr)
-        recovery_.try_again(*this, *plan_);
+    if (!plan_ || host_ == nullptr)
+        return;
+    recovery_.try_again(*this, *plan_);
+    // The user's press made it: the page is to have the keys, whatever the window was opened with.
+    if (controller_ && host_ != nullptr)
+        (void)focus();
 }
 
 void WebView::close_web_view() { close(); }

@@ -5,12 +5,14 @@
 #pragma once
 
 #include "shell/desktop/web_process_recovery.hpp"
-#include "shell/win32/portable/view/web_process_recovery.hpp"
+#include "shell/win32/portable/view/unresponsive_notice.hpp"
 #include "shell/win32/portable/view/web_view_creation.hpp"
+#include "shell/win32/portable/view/web_process_recovery.hpp"
 #include "shell/win32/process/web_view_loader.hpp"
 #include "shell/win32/system/com.hpp"
 #include "shell/win32/system/system_theme.hpp"
 #include "shell/win32/window/handoff/file_drop.hpp"
+#include "shell/win32/window/identity/unresponsive_page_notice.hpp"
 #include "shell/win32/window/identity/site_strip.hpp"
 #include "shell/win32/window/view/window_message.hpp"
 
@@ -46,6 +48,7 @@ public:
     MessageTurn run_one_message() override;
     void post_quit(int exit_code) override;
     base::Result<void> set_colour_scheme(Theme scheme) override;
+    Theme colour_scheme_now(Theme) const override { return current_colour_scheme(); }
     base::Result<void> apply(const WebViewSetting& setting) override;
     base::Result<void> subscribe(WebViewEvent event) override;
     base::Result<void> add_page_script(std::string_view script) override;
@@ -66,11 +69,15 @@ public:
     void hide_window_message() override;
     void report(std::string_view line) override;
 
-    // What the main window passes on.
+    // What the main window passes on. Minimized, the web view is hidden where it is; restored, shown
+    // again as it was.
     void parent_resized();
     void parent_moved();
     void parent_focused();
     void system_colours_changed();
+    // The session ends (the user logs off, say), and the process with it once this returns: the runtime
+    // is let go of as when the window closes, so that it keeps the profile whole.
+    void end_session();
 
 private:
     // What every step and operation fails with once the host window is gone.
@@ -107,8 +114,11 @@ private:
     // The host window (web_view_host.cpp).
     static LRESULT CALLBACK host_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT on_host_message(UINT message, WPARAM wparam, LPARAM lparam);
-    // Places the strip, when shown, and the web view below it in the host window.
+    // Places the page's notice and the strip, when shown, and the web view below them in the host
+    // window; nothing while the window is minimized.
     void lay_out();
+    // The strip's button and Alt+Home: the dashboard again, in a new web view should the page hang.
+    void back_to_dashboard();
     // Lets the runtime go: the drop targets, the controller and every object of the runtime held.
     void close();
 
@@ -124,6 +134,12 @@ private:
     void try_again();
     // Told by the runtime's event that the browser process exited.
     void browser_process_exited();
+    // Told by the runtime's event that the page's render process does not answer: the notice shows.
+    void page_unresponsive();
+    // The notice's buttons: the page is left as it is, or it goes with its web view and a new one
+    // shows the dashboard (which no navigation in the hung page would).
+    void wait_for_page();
+    void leave_hung_page();
 
     const WebViewLoader& loader_;
     const App& app_;
@@ -147,6 +163,11 @@ private:
     ComPtr<ICoreWebView2Settings> settings_;
     ChildWindowDrops file_drops_;
     SiteStrip site_strip_;
+    PageNotice page_notice_;
+    UnresponsiveNotice unresponsive_;
+    // What the creation asked of the web view's visibility last; and whether the main window is minimized.
+    bool visible_asked_ = true;
+    bool minimized_ = false;
     // Until the web view leaves the shell's own page (show_document), about:blank is that page.
     bool showing_own_document_ = false;
 

@@ -4,6 +4,7 @@
 #include "shell/win32/profile/web_context.hpp"
 #include "shell/win32/system/system_error.hpp"
 #include "shell/win32/system/text.hpp"
+#include "shell/win32/window/identity/band_layout.hpp"
 
 #include <string>
 
@@ -89,9 +90,7 @@ HRESULT WebView::on_controller_created(HRESULT result, ICoreWebView2Controller* 
         completion_ = runtime_failure(got, E_NOINTERFACE);
         return S_OK;
     }
-    RECT bounds{};
-    GetClientRect(host_, &bounds);
-    controller_->put_Bounds(site_strip_.place(bounds));
+    lay_out();
     completion_.emplace();
     return S_OK;
 }
@@ -297,7 +296,9 @@ base::Result<void> WebView::set_visible(bool visible)
 {
     if (!controller_)
         return window_closed();
-    return check(controller_->put_IsVisible(visible ? TRUE : FALSE), "the web view could not be shown");
+    visible_asked_ = visible;
+    const bool shown = web_view_shown(visible, IsIconic(parent_) != FALSE);
+    return check(controller_->put_IsVisible(shown ? TRUE : FALSE), "the web view could not be shown");
 }
 
 base::Result<void> WebView::focus()

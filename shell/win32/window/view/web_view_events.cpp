@@ -28,6 +28,11 @@ HRESULT WebView::on_source_changed(ICoreWebView2SourceChangedEventArgs*)
     std::string address = source();
     if (address != "about:blank")
         showing_own_document_ = false;
+    // A page that changes its address answers again, or another document took its place.
+    if (unresponsive_.hanging()) {
+        unresponsive_.ended();
+        page_notice_.hide();
+    }
     site_strip_.follow(host_, showing_own_document_ ? plan_->address : address, dashboard);
     lay_out();
     return S_OK;
@@ -44,7 +49,7 @@ HRESULT WebView::on_accelerator_key_pressed(ICoreWebView2AcceleratorKeyPressedEv
     if (kind != COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN || key != VK_HOME || !alone)
         return S_OK;
     args->put_Handled(TRUE);
-    (void)navigate(plan_->address);
+    back_to_dashboard();
     return S_OK;
 }
 

@@ -5,6 +5,7 @@
 #include "shell/win32/system/system_error.hpp"
 #include "shell/win32/system/system_theme.hpp"
 #include "shell/win32/system/text.hpp"
+#include "shell/win32/window/identity/band_layout.hpp"
 
 #include <string>
 #include <utility>
@@ -41,9 +42,21 @@ void WebView::parent_resized()
 {
     if (host_ == nullptr)
         return;
+    if (IsIconic(parent_)) {
+        // The host keeps its size, the web view its bounds; the runtime lets the hidden page rest.
+        if (!std::exchange(minimized_, true) && controller_)
+            controller_->put_IsVisible(FALSE);
+        return;
+    }
     RECT client{};
     GetClientRect(parent_, &client);
     MoveWindow(host_, 0, 0, client.right, client.bottom, TRUE);
+    if (std::exchange(minimized_, false)) {
+        // What changed meanwhile (the strip, say) is placed now.
+        lay_out();
+        if (controller_)
+            controller_->put_IsVisible(web_view_shown(visible_asked_, false) ? TRUE : FALSE);
+    }
 }
 
 void WebView::parent_moved()
@@ -70,10 +83,15 @@ void WebView::system_colours_changed()
         (void)set_colour_scheme(preferred_colour_scheme(window_theme_, system_app_theme()));
 }
 
+void WebView::end_session() { close(); }
+
 void WebView::close()
 {
     // What the handlers of the objects let go here would still deliver is dropped.
     alive_ = std::make_shared<int>();
+    // A hang was the page's, which goes with the web view.
+    unresponsive_.ended();
+    page_notice_.hide();
     file_drops_.release();
     if (controller_)
         controller_->Close();
@@ -87,11 +105,29 @@ void WebView::close()
 
 void WebView::lay_out()
 {
-    RECT bounds{};
-    GetClientRect(host_, &bounds);
-    bounds = site_strip_.place(bounds);
+    if (host_ == nullptr)
+        return;
+    RECT client{};
+    GetClientRect(host_, &client);
+    // A minimized window's web view keeps the bounds it had; no empty ones are handed to the runtime.
+    if (minimized_ || IsIconic(parent_) || !holds_a_page(box_of(client)))
+        return;
+    const RECT bounds = site_strip_.place(page_notice_.place(client));
     if (controller_)
         controller_->put_Bounds(bounds);
+}
+
+void WebView::back_to_dashboard()
+{
+    if (!plan_)
+        return;
+    if (unresponsive_.hanging()) {
+        leave_hung_page();
+        return;
+    }
+    (void)navigate(plan_->address);
+    // The button had the focus; the page is to have the keys.
+    (void)focus();
 }
 
 LRESULT CALLBACK WebView::host_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
@@ -101,7 +137,14 @@ LRESULT CALLBACK WebView::host_procedure(HWND hwnd, UINT message, WPARAM wparam,
 
 LRESULT WebView::on_host_message(UINT message, WPARAM wparam, LPARAM lparam)
 {
+    if (message == WM_ERASEBKGND) {
+        const bool notice = page_notice_.erase(host_, reinterpret_cast<HDC>(wparam));
+        if (site_strip_.colour_message(host_, message, wparam, lparam) || notice)
+            return 1;
+    }
     if (auto answered = site_strip_.colour_message(host_, message, wparam, lparam))
+        return *answered;
+    if (auto answered = page_notice_.text_colours(message, wparam, lparam))
         return *answered;
     switch (message) {
     case WM_SIZE:
@@ -113,14 +156,20 @@ LRESULT WebView::on_host_message(UINT message, WPARAM wparam, LPARAM lparam)
             break;
         window_message_.paint();
         return 0;
-    case WM_COMMAND:
+    case WM_COMMAND: {
+        const auto control = reinterpret_cast<HWND>(lparam);
         // The button's press is handled once it is over.
         if (LOWORD(wparam) == try_again_command)
             PostMessageW(host_, recover_web_view_message, 1, 0);
+        else if (HIWORD(wparam) == BN_CLICKED && page_notice_.button(control) == PageNotice::Button::wait)
+            wait_for_page();
+        else if (HIWORD(wparam) == BN_CLICKED && page_notice_.button(control) == PageNotice::Button::back)
+            leave_hung_page();
         // The strip's button brings the dashboard back.
-        else if (HIWORD(wparam) == BN_CLICKED && site_strip_.is_back_button(reinterpret_cast<HWND>(lparam)) && plan_)
-            (void)navigate(plan_->address);
+        else if (HIWORD(wparam) == BN_CLICKED && site_strip_.is_back_button(control))
+            back_to_dashboard();
         return 0;
+    }
     case recover_web_view_message:
         if (wparam == 1)
             try_again();

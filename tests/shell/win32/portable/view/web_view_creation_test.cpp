@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <optional>
 
 namespace {
 
@@ -74,7 +76,11 @@ public:
         QueuedMessage message = queue.front();
         queue.pop_front();
         switch (message.kind) {
-        case QueuedMessage::Kind::other: calls.push_back("message"); break;
+        case QueuedMessage::Kind::other:
+            calls.push_back("message");
+            if (change_with_message)
+                changed_to = change_with_message;
+            break;
         case QueuedMessage::Kind::completion:
             calls.push_back("completion");
             pending_ = message.outcome;
@@ -90,6 +96,10 @@ public:
     {
         return step(std::string("colour scheme ") + (scheme == Theme::dark ? "dark" : "light"));
     }
+    // The system's colours as a message while a step waited left them, when one changed them.
+    std::optional<Theme> changed_to;
+    std::optional<Theme> change_with_message;
+    Theme colour_scheme_now(Theme planned) const override { return changed_to.value_or(planned); }
     base::Result<void> apply(const WebViewSetting& setting) override
     {
         if (setting.kind == WebViewSetting::Kind::user_agent)
@@ -201,6 +211,20 @@ TEST(WebViewCreation, RunsEveryStepInOrderWithThePlansValues)
     EXPECT_EQ(runtime.page_script,
               shell::build_page_script(shell::page_script_values("00112233445566778899aabbccddeeff", "main",
                                                                  shell::SchemeStyle::http_host, true, false)));
+}
+
+TEST(WebViewCreation, TheColoursStepTakesAChangeOfTheSystemsColoursWhileTheRuntimeWasAwaited)
+{
+    // Planned dark; the system turns light while the environment, or the controller, is on its way.
+    for (const auto& queue : {std::deque<QueuedMessage>{other(), completes(), completes(), completes()},
+                              std::deque<QueuedMessage>{completes(), other(), completes(), completes()}}) {
+        RecordingRuntime runtime;
+        runtime.queue = queue;
+        runtime.change_with_message = Theme::light;
+        ASSERT_TRUE(shell::create_web_view(runtime, shell::plan_web_view_creation(main_window(), sources())));
+        EXPECT_EQ(std::count(runtime.calls.begin(), runtime.calls.end(), "colour scheme light"), 1);
+        EXPECT_EQ(std::count(runtime.calls.begin(), runtime.calls.end(), "colour scheme dark"), 0);
+    }
 }
 
 TEST(WebViewCreation, ThePlanFollowsTheWindowAndItsSources)
