@@ -6,14 +6,14 @@
 
 #include "shell/desktop/web_process_recovery.hpp"
 #include "shell/win32/portable/view/unresponsive_notice.hpp"
-#include "shell/win32/portable/view/web_view_creation.hpp"
 #include "shell/win32/portable/view/web_process_recovery.hpp"
+#include "shell/win32/portable/view/web_view_creation.hpp"
 #include "shell/win32/process/web_view_loader.hpp"
 #include "shell/win32/system/com.hpp"
 #include "shell/win32/system/system_theme.hpp"
 #include "shell/win32/window/handoff/file_drop.hpp"
-#include "shell/win32/window/identity/unresponsive_page_notice.hpp"
 #include "shell/win32/window/identity/site_strip.hpp"
+#include "shell/win32/window/identity/unresponsive_page_notice.hpp"
 #include "shell/win32/window/view/window_message.hpp"
 
 #include <windows.h>

@@ -1,5 +1,7 @@
 #include "shell/win32/portable/view/web_process_recovery.hpp"
 
+#include "tests/shell/win32/portable/view/recorded_steps.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,14 +33,11 @@ constexpr Turn window_closes{Turn::Kind::window_closes};
 
 // A runtime that writes down the steps a recovery takes, serves a scripted queue, and reports an exit
 // in the queue to the recovery as the backend's event handler does.
-class RecordingRuntime final : public shell::WebViewRecoveryRuntime {
+class RecordingRuntime final : public shell::WebViewRecoveryRuntime, public RecordedSteps {
 public:
     explicit RecordingRuntime(WebViewRecovery& recovery) : recovery_(recovery) {}
 
-    std::vector<std::string> calls;
     std::deque<Turn> queue;
-    // A step whose name starts with this fails.
-    std::string failing;
     Theme scheme_now = Theme::light;
 
     base::Result<void> create_host_window() override { return {}; }
@@ -128,14 +127,6 @@ public:
     void report(std::string_view line) override { calls.push_back("report " + std::string(line)); }
 
 private:
-    base::Result<void> step(std::string call)
-    {
-        calls.push_back(call);
-        if (!failing.empty() && call.starts_with(failing))
-            return base::make_error("no " + failing);
-        return {};
-    }
-
     WebViewRecovery& recovery_;
     std::optional<base::Result<void>> pending_;
     bool window_open_ = true;

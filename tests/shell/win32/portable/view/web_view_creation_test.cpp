@@ -2,6 +2,8 @@
 
 #include "shell/page/page_script.hpp"
 
+#include "tests/shell/win32/portable/view/recorded_steps.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,11 +49,9 @@ std::string name(WebViewEvent event)
 
 // A runtime that writes down each step it is asked for, with its values, and serves a scripted
 // message queue. A step named in `failing` fails.
-class RecordingRuntime final : public shell::WebViewRuntime {
+class RecordingRuntime final : public shell::WebViewRuntime, public RecordedSteps {
 public:
-    std::vector<std::string> calls;
     std::deque<QueuedMessage> queue;
-    std::string failing;
     std::string page_script;
 
     base::Result<void> create_host_window() override { return step("host window"); }
@@ -124,13 +124,6 @@ public:
     base::Result<void> take_file_drops() override { return step("file drops"); }
 
 private:
-    base::Result<void> step(std::string call)
-    {
-        calls.push_back(call);
-        if (!failing.empty() && call.starts_with(failing))
-            return base::make_error("no " + failing);
-        return {};
-    }
     std::optional<base::Result<void>> pending_;
 };
 
