@@ -153,6 +153,38 @@ class NotificationsTest(unittest.TestCase):
                         service.stop()
                     numbered("numbered-close", seen, number)
             run.close(self)
+    def test_nothing_waits_on_a_service_that_hangs_once_another_has_taken_its_place(self):
+        with harness.Stage(CONFIG, pages=PAGES) as stage:
+            profile = stage.profile()
+            kept = kept_file(profile)
+            kept.parent.mkdir(parents=True, mode=0o700)
+            kept.write_text(json.dumps({"sites": {SITE: {"notifications": "allow"}}}))
+            run = Prompted(stage, profile)
+            page = run.page
+            hung = stage.start_helper(DEBIAN_PYTHON, SERVICE, "--silent")
+            try:
+                hung.wait_for_line(lambda line: json.loads(line)["event"] == "ready")
+                # Shown while a service that answers nothing has the name: the call waits on it.
+                page.click("notify-numbered")
+                hung.wait_for_line(lambda line: json.loads(line)["event"] == "GetCapabilities")
+                # Another service takes the name, the hung one still on the bus: the waiting notification
+                # goes to it at once, and so does the next.
+                service = stage.start_helper(DEBIAN_PYTHON, SERVICE, "--replace")
+                try:
+                    service.wait_for_line(lambda line: json.loads(line)["event"] == "ready")
+                    first = json.loads(service.wait_for_line(lambda line: json.loads(line)["event"] == "Notify",
+                                                             timeout=5))
+                    self.assertEqual(first["summary"], "Build 1")
+                    page.click("notify-numbered")
+                    second = json.loads(service.wait_for_line(lambda line: json.loads(line)["event"] == "Notify",
+                                                              timeout=5))
+                    self.assertEqual(second["summary"], "Build 2")
+                finally:
+                    service.stop()
+            finally:
+                hung.stop()
+            run.close(self)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -176,10 +176,10 @@ private:
         shown->notifying = false;
         // The name itself while no owner is known: the bus may start a service for it.
         shown->asked = owner_.empty() ? service : owner_;
-        GDBusMessage* message =
-            g_dbus_message_new_method_call(shown->asked.c_str(), path, service, "GetCapabilities");
+        GDBusMessage* message = g_dbus_message_new_method_call(shown->asked.c_str(), path, service, "GetCapabilities");
         g_dbus_connection_send_message_with_reply(bus_, message, G_DBUS_SEND_MESSAGE_FLAGS_NONE, call_timeout_ms,
-                                                  nullptr, shown->call, on_capabilities, new Sending(this, shown->call));
+                                                  nullptr, shown->call, on_capabilities,
+                                                  new Sending(this, shown->call));
         g_object_unref(message);
     }
 
@@ -278,7 +278,8 @@ private:
         guint32 id = 0;
         std::string holder;
         if (reply && g_dbus_message_get_message_type(reply) == G_DBUS_MESSAGE_TYPE_METHOD_RETURN &&
-            g_dbus_message_get_body(reply) && g_variant_is_of_type(g_dbus_message_get_body(reply), G_VARIANT_TYPE("(u)")) &&
+            g_dbus_message_get_body(reply) &&
+            g_variant_is_of_type(g_dbus_message_get_body(reply), G_VARIANT_TYPE("(u)")) &&
             g_dbus_message_get_sender(reply)) {
             g_variant_get(g_dbus_message_get_body(reply), "(u)", &id);
             holder = g_dbus_message_get_sender(reply);
