@@ -1,8 +1,10 @@
 """Links the web view does not load itself, in the real engine, with the desktop's programs made
 recorders of what they are asked to open (a private data and configuration folder with their desktop
 entries and mimeapps.list): a mail or phone link goes to its program on a click, a link of another
-scheme asks first (the answer kept for the site), and a link with no program, to a file or to the
-engine's own pages, or one no one clicked, opens nothing. The page stays in every case."""
+scheme asks first (the answer kept for the site and that program, the link's scheme; another program
+asks again, and a site-wide answer an earlier version kept asks again too and stays in the file as it
+was), and a link with no program, to a file or to the engine's own pages, or one no one clicked, opens
+nothing. The page stays in every case."""
 
 import json
 import pathlib
@@ -18,7 +20,7 @@ PAGES = pathlib.Path(__file__).parent / "link_pages"
 RECORDER = pathlib.Path(__file__).parent / "record_open.py"
 SITE = f"https://127.0.0.1:{CONFIG.port}"
 PAGE_BLUE = (0x1F, 0x4F, 0xA8)
-PROGRAMS = {"mail": "mailto", "phone": "tel", "chat": "x-korvelle-chat"}
+PROGRAMS = {"mail": "mailto", "phone": "tel", "chat": "x-korvelle-chat", "meet": "x-korvelle-meet"}
 
 
 def near(colour, expected, tolerance=24):
@@ -55,11 +57,18 @@ def wait_for_opened(record, expected):
         time.sleep(0.1)
 
 
+def kept_file(profile):
+    return profile.paths["XDG_DATA_HOME"] / "com.korvelle.desktop" / "site-permissions.json"
+
+
 class LinkPage:
-    def __init__(self, stage):
+    def __init__(self, stage, kept=None):
         self.stage = stage
         self.profile = stage.profile()
         self.records = install_programs(self.profile, stage.folder)
+        if kept is not None:
+            kept_file(self.profile).parent.mkdir(parents=True, exist_ok=True)
+            kept_file(self.profile).write_text(kept)
         self.page = PolicyPage.open(stage, self.profile)
         self.wait_for_no_prompt()
 
@@ -122,12 +131,45 @@ class ExternalLinksTest(unittest.TestCase):
             self.assertEqual(opened(chat), [])
             stage.screen.key("Tab", "Return")  # Allow
             wait_for_opened(chat, ["x-korvelle-chat:room-7"])
-            kept = run.profile.paths["XDG_DATA_HOME"] / "com.korvelle.desktop" / "site-permissions.json"
-            self.assertEqual(json.loads(kept.read_text()), {"sites": {SITE: {"external-programs": "allow"}}})
+            self.assertEqual(json.loads(kept_file(run.profile).read_text()),
+                             {"sites": {SITE: {"external-programs:x-korvelle-chat": "allow"}}})
             # Asked no more: the next click opens it at once.
             run.page.click("chat")
             wait_for_opened(chat, ["x-korvelle-chat:room-7"] * 2)
             run.assert_page_stayed(self)
+            run.close(self)
+
+    def test_each_program_is_asked_about_and_an_earlier_site_wide_answer_asks_again(self):
+        # As an earlier version kept it: opening programs allowed for the whole site, beside other answers.
+        earlier = (f'{{"sites": {{\n  "{SITE}": {{"notifications": "block", "external-programs": "allow"}},\n'
+                   f'  "https://a.example": {{"geolocation": "allow"}}\n}}}}\n')
+        with harness.Stage(CONFIG, pages=PAGES) as stage:
+            run = LinkPage(stage, kept=earlier)
+            chat, meet = run.records["chat"], run.records["meet"]
+            # The site-wide answer opens nothing by itself: the chat program is asked about.
+            run.page.click("chat")
+            run.wait_for_prompt()
+            self.assertEqual(opened(chat), [])
+            self.assertEqual(kept_file(run.profile).read_text(), earlier)
+            stage.screen.key("Tab", "Return")  # Allow
+            wait_for_opened(chat, ["x-korvelle-chat:room-7"])
+            run.wait_for_no_prompt()
+            # The meeting program, of another scheme, is asked about again; blocked.
+            run.page.click("meet")
+            run.wait_for_prompt()
+            stage.screen.key("Return")  # Block
+            run.wait_for_no_prompt()
+            # Each answer holds for its own program: chat opens at once, the meeting neither opens nor asks.
+            run.page.click("chat")
+            wait_for_opened(chat, ["x-korvelle-chat:room-7"] * 2)
+            run.page.click("meet")
+            run.assert_page_stayed(self)
+            self.assertEqual(opened(meet), [])
+            # Both answers went in beside the earlier ones, which stand as they were.
+            self.assertEqual(kept_file(run.profile).read_text(), (
+                f'{{"sites": {{\n  "{SITE}": {{"notifications": "block", "external-programs": "allow", '
+                f'"external-programs:x-korvelle-chat": "allow", "external-programs:x-korvelle-meet": "block"}},\n'
+                f'  "https://a.example": {{"geolocation": "allow"}}\n}}}}\n'))
             run.close(self)
 
 

@@ -16,6 +16,8 @@
 - confirm() again at once after each answer: the dialog names the site; from the second one it offers
   to stop the page's dialogs, and then confirm() answers false, prompt() null and alert() returns at
   once, from a frame too;
+- the window closed (the window manager's close) with a page's dialog up, an alert, a confirm from a
+  frame of another site, a prompt on another site while the strip shows: the client ends with 0 at once;
 - a page spinning in its unload handler: its page process ends with the window, not seconds after."""
 
 import itertools
@@ -316,6 +318,29 @@ class HostilePageTest(unittest.TestCase):
         self.assertEqual(page.wait_for("frame-confirmed", seen)["answer"], False)
         self.assertEqual(self.screen.windows(title), [])
         self.close(page)
+
+    def test_a_close_with_a_page_dialog_up_ends_the_client(self):
+        own, other = f"127.0.0.1:{CONFIG.port}", f"localhost:{CONFIG.port}"
+        # The control, the dialog's kind, the site its title names (the top document's).
+        for control, kind, site in (("dialog-alert", "alert", own), ("dialog-frame", "confirm", own),
+                                    ("dialog-elsewhere", "prompt", other)):
+            with self.subTest(kind):
+                page, _ = self.open()
+                try:
+                    self.close_with_dialog_up(page, control, kind, f"{site} says")
+                finally:
+                    # The next case's client starts once this one is gone, whatever became of it.
+                    page.client.stop()
+
+    def close_with_dialog_up(self, page, control, kind, title):
+        seen = page.mark()
+        page.click(control)
+        self.assertEqual(page.wait_for("dialog-opening", seen)["kind"], kind)
+        self.screen.wait_for_window(page.client, title=title)
+        self.screen.close(page.window)
+        # Well within what the client is given to end: it ends at once, not once the dialog is answered.
+        self.assertEqual(page.client.wait(timeout=3), 0, page.client.describe())
+        self.assertEqual(page.client.wait_for_helpers(), [], "processes outlived the client")
 
     def answer_dialog(self, page, title, key):
         dialog = self.screen.wait_for_window(page.client, title=title)

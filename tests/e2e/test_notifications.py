@@ -1,7 +1,9 @@
 """Notifications of an allowed page reach the desktop's notification service on the session bus: a
 stand-in service (tools/client_harness/notification_service.py) records the calls. A click on one raises
 the Korvelle window and fires the page's click handler; a notification the page closes leaves the desktop.
-Whether the service reads markup in bodies is asked of the service there at each notification."""
+Whether the service reads markup in bodies is asked of the service there at each notification, and a
+notification goes at once to the service there when it is shown, whatever became of one before it (as
+when the desktop's shell restarts: no service, then a new one)."""
 
 import json
 import pathlib
@@ -104,6 +106,83 @@ class NotificationsTest(unittest.TestCase):
                         service.stop()  # the next one takes its name
                     self.assertEqual(notify["body"], expected)
                     self.assertIn('{"event": "GetCapabilities"}', service.lines)
+            run.close(self)
+
+    def test_a_service_that_comes_back_gets_the_next_notification_at_once(self):
+        # Six times, as when the desktop's shell restarts: a notification while no service is there, then
+        # one once a service has appeared, which has it at once and whose click reaches that notification,
+        # not one of a service before it (each new service numbers its notifications from 1 again).
+        # The service then goes, and its notification with it.
+        with harness.Stage(CONFIG, pages=PAGES) as stage:
+            profile = stage.profile()
+            kept = kept_file(profile)
+            kept.parent.mkdir(parents=True, mode=0o700)
+            kept.write_text(json.dumps({"sites": {SITE: {"notifications": "allow"}}}))
+            run = Prompted(stage, profile)
+            page = run.page
+
+            def numbered(event, seen, number):
+                return page.records.wait(
+                    lambda records: any(r for r in page.reports(event, seen) if r["number"] == number),
+                    harness.START_TIMEOUT, f"{event} of notification {number}")
+
+            number = 0
+            for attempt in range(6):
+                with self.subTest(attempt=attempt):
+                    seen = page.mark()
+                    page.click("notify-numbered")
+                    number += 1
+                    numbered("numbered-close", seen, number)  # no service: closed for the page
+                    service = stage.start_helper(DEBIAN_PYTHON, SERVICE)
+                    try:
+                        service.wait_for_line(lambda line: json.loads(line)["event"] == "ready")
+                        seen = page.mark()
+                        page.click("notify-numbered")
+                        number += 1
+                        # Well within the time a call to a service that is gone would wait for its answer.
+                        notify = json.loads(service.wait_for_line(
+                            lambda line: json.loads(line)["event"] == "Notify", timeout=5))
+                        self.assertEqual(notify["summary"], f"Build {number}")
+                        numbered("numbered-show", seen, number)
+                        service.signal(signal.SIGUSR1)
+                        self.assertEqual(json.loads(service.wait_for_line(
+                            lambda line: json.loads(line)["event"] == "clicked"))["id"], notify["id"])
+                        numbered("numbered-click", seen, number)
+                        self.assertEqual([r["number"] for r in page.reports("numbered-click", seen)], [number])
+                    finally:
+                        service.stop()
+                    numbered("numbered-close", seen, number)
+            run.close(self)
+    def test_nothing_waits_on_a_service_that_hangs_once_another_has_taken_its_place(self):
+        with harness.Stage(CONFIG, pages=PAGES) as stage:
+            profile = stage.profile()
+            kept = kept_file(profile)
+            kept.parent.mkdir(parents=True, mode=0o700)
+            kept.write_text(json.dumps({"sites": {SITE: {"notifications": "allow"}}}))
+            run = Prompted(stage, profile)
+            page = run.page
+            hung = stage.start_helper(DEBIAN_PYTHON, SERVICE, "--silent")
+            try:
+                hung.wait_for_line(lambda line: json.loads(line)["event"] == "ready")
+                # Shown while a service that answers nothing has the name: the call waits on it.
+                page.click("notify-numbered")
+                hung.wait_for_line(lambda line: json.loads(line)["event"] == "GetCapabilities")
+                # Another service takes the name, the hung one still on the bus: the waiting notification
+                # goes to it at once, and so does the next.
+                service = stage.start_helper(DEBIAN_PYTHON, SERVICE, "--replace")
+                try:
+                    service.wait_for_line(lambda line: json.loads(line)["event"] == "ready")
+                    first = json.loads(service.wait_for_line(lambda line: json.loads(line)["event"] == "Notify",
+                                                             timeout=5))
+                    self.assertEqual(first["summary"], "Build 1")
+                    page.click("notify-numbered")
+                    second = json.loads(service.wait_for_line(lambda line: json.loads(line)["event"] == "Notify",
+                                                              timeout=5))
+                    self.assertEqual(second["summary"], "Build 2")
+                finally:
+                    service.stop()
+            finally:
+                hung.stop()
             run.close(self)
 
 

@@ -8,6 +8,9 @@ session bus. It records every call on standard output, one JSON object a line:
     {"event": "CloseNotification", "id": 1}
 
 With the argument --plain it says it reads no markup in bodies (its capabilities lack "body-markup").
+With --silent it answers no call (it only records it) and stays on the bus when another service takes
+its name, as a service that hangs does. It lets another take the name, and with --replace takes it
+from the one that has it.
 
 On SIGUSR1 it acts as a click on the newest notification that is still open: it emits ActionInvoked with
 the "default" action, and says {"event": "clicked", "id": N}. It runs until ended by a signal.
@@ -53,10 +56,12 @@ def say(**record):
 
 
 class Service:
-    def __init__(self, markup=True):
+    def __init__(self, markup=True, silent=False):
+        self.silent = silent
         self.capabilities = ["actions", "body"] + (["body-markup"] if markup else [])
         self.connection = None
         self.open = []  # ids of notifications not yet closed, oldest first
+        self.unanswered = []
         self.last_id = 0
 
     def hints(self, hints):
@@ -70,7 +75,10 @@ class Service:
         return found
 
     def call(self, connection, sender, path, interface, method, parameters, invocation):
-        if method == "GetCapabilities":
+        if self.silent:
+            say(event=method)
+            self.unanswered.append(invocation)  # kept: an invocation dropped would answer with an error
+        elif method == "GetCapabilities":
             say(event=method)
             invocation.return_value(GLib.Variant("(as)", (self.capabilities,)))
         elif method == "Notify":
@@ -116,10 +124,19 @@ class Service:
 
 
 def main():
-    service = Service(markup="--plain" not in sys.argv[1:])
+    arguments = sys.argv[1:]
+    service = Service(markup="--plain" not in arguments, silent="--silent" in arguments)
     loop = GLib.MainLoop()
-    Gio.bus_own_name(Gio.BusType.SESSION, NAME, Gio.BusNameOwnerFlags.NONE, service.acquired, service.owned,
-                     lambda *args: (say(event="name-lost"), loop.quit()))
+    flags = Gio.BusNameOwnerFlags.ALLOW_REPLACEMENT
+    if "--replace" in arguments:
+        flags |= Gio.BusNameOwnerFlags.REPLACE
+
+    def lost(*args):
+        say(event="name-lost")
+        if not service.silent:
+            loop.quit()
+
+    Gio.bus_own_name(Gio.BusType.SESSION, NAME, flags, service.acquired, service.owned, lost)
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, service.click)
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, lambda: loop.quit() or GLib.SOURCE_REMOVE)
     loop.run()

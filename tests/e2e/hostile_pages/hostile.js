@@ -62,6 +62,27 @@ when("dialog-loop", "click", () => {
     next();
 });
 
+// One dialog of a kind, left for the user: reported before it opens and once it is answered.
+async function dialogOf(kind) {
+    await report({event: "dialog-opening", kind: kind});
+    const answer = {alert: () => alert("Update"), confirm: () => confirm("Continue?"),
+                    prompt: () => prompt("Password", "secret")}[kind]();
+    report({event: "dialog-answered", kind: kind, answer: answer === undefined ? "none" : answer});
+}
+
+// An alert here; a confirm from a frame of another site; a prompt on another site, where the strip shows.
+when("dialog-alert", "click", () => setTimeout(() => dialogOf("alert"), 0));
+when("dialog-frame", "click", () => {
+    const frame = document.createElement("iframe");
+    frame.src = `https://localhost:${location.port}/frame.html?dialog=confirm`;
+    document.body.append(frame);
+});
+when("dialog-elsewhere", "click", () => {
+    location.href = `https://localhost:${location.port}/?dialog=prompt`;
+});
+if (query.has("dialog"))
+    window.addEventListener("load", () => setTimeout(() => dialogOf(query.get("dialog")), 100));
+
 // A page that never lets its unload handler end.
 when("spin-unload", "click", () => {
     addEventListener("unload", () => {

@@ -69,6 +69,16 @@ on("notify", () => {
     shown.addEventListener("error", () => report({event: "notification-error"}));
 });
 
+// A notification of its own each time, untagged, numbered in its title and in what the page reports.
+let numbered = 0;
+on("notify-numbered", () => {
+    numbered += 1;
+    const number = numbered;
+    const notification = new Notification(`Build ${number}`, {body: "finished"});
+    for (const event of ["show", "click", "close", "error"])
+        notification.addEventListener(event, () => report({event: `numbered-${event}`, number: number}));
+});
+
 on("close-notification", () => {
     if (shown)
         shown.close();

@@ -59,13 +59,17 @@ LinkOutcome link_outcome(LinkRoute route, bool user_action, bool has_program, st
     return LinkOutcome::stay;
 }
 
-std::string open_program_question(std::string_view origin, std::string_view program)
+std::string open_program_question(std::string_view origin, std::string_view program, std::string_view scheme)
 {
     // TRANSLATORS: The prompt's question before a link opens a program of the computer (a meeting or
     // chat program, say); %s is the site, such as https://app.korvelle.com. Answered with "Block" or
-    // "Allow"; the next sentence names the program.
+    // "Allow"; the next sentences say what the answer is kept for and name the program.
     std::string question = fill_in(ui_text("%s wants to open a link in another program."), origin);
-    // TRANSLATORS: After the question above; %s is the program's name as the desktop gives it.
+    // TRANSLATORS: After the question above; %s is the kind of link, such as "zoommtg:" (a scheme, left
+    // as it is). Another kind of link, even from the same site, is asked about again.
+    question +=
+        " " + fill_in(ui_text("The answer is kept for this site and %s links only."), std::string(scheme) + ":");
+    // TRANSLATORS: After the two sentences above; %s is the program's name as the desktop gives it.
     return question + " " + fill_in(ui_text("Program: %s"), program);
 }
 

@@ -20,6 +20,8 @@ struct PermissionWish {
     // The prompt's question where the kinds alone do not say it all (the program a link would open);
     // empty: permission_question() of the kinds.
     std::string question = {};
+    // For external_programs: the scheme of the link, the program the answer is kept for.
+    std::string program = {};
 };
 
 // `Request` is the backend's handle of a request, which the queue only holds and hands back.
@@ -60,8 +62,8 @@ public:
         while (!shown_ && !waiting_.empty()) {
             Waiting next = std::move(waiting_.front());
             waiting_.pop_front();
-            auto decision =
-                next.wish.remembered && kept ? kept->decide(next.origin, next.wish.kinds) : PermissionDecision::ask;
+            auto decision = next.wish.remembered && kept ? kept->decide(next.origin, next.wish.kinds, next.wish.program)
+                                                         : PermissionDecision::ask;
             if (decision == PermissionDecision::ask)
                 shown_ = std::move(next);
             else
@@ -81,7 +83,7 @@ public:
         shown_.reset();
         if (given && asked.wish.remembered && kept) {
             for (SitePermission kind : asked.wish.kinds)
-                kept->remember(asked.origin, kind, *given);
+                kept->remember(asked.origin, kind, *given, asked.wish.program);
             answered.kept_changed = true;
         }
         answered.settled.push_back(Settled{std::move(asked.request), given == PermissionAnswer::allow});

@@ -33,6 +33,19 @@ const KindText& text_of(SitePermission kind)
 
 std::string_view answer_name(PermissionAnswer answer) { return answer == PermissionAnswer::allow ? "allow" : "block"; }
 
+// A link's scheme as the address parser gives it: a lower-case letter, then letters, digits, "+", "-", ".".
+bool is_scheme(std::string_view text)
+{
+    if (text.empty() || text.front() < 'a' || text.front() > 'z')
+        return false;
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+    });
+}
+
+// "external-programs:<scheme>": the answer for one program.
+constexpr std::string_view program_prefix = "external-programs:";
+
 } // namespace
 
 std::string_view site_permission_name(SitePermission kind) { return text_of(kind).name; }
@@ -72,10 +85,17 @@ SitePermissions SitePermissions::parse(std::string_view text)
             continue;
         for (const auto& [name, answer] : *answers.as_object()) {
             auto kind = site_permission_from_name(name);
+            std::string_view program;
+            if (!kind && std::string_view(name).starts_with(program_prefix)) {
+                program = std::string_view(name).substr(program_prefix.size());
+                if (is_scheme(program))
+                    kind = SitePermission::external_programs;
+            }
             const std::string* word = answer.as_string();
             if (!kind || !word || (*word != "allow" && *word != "block"))
                 continue;
-            permissions.remember(origin, *kind, *word == "allow" ? PermissionAnswer::allow : PermissionAnswer::block);
+            permissions.remember(origin, *kind, *word == "allow" ? PermissionAnswer::allow : PermissionAnswer::block,
+                                 program);
         }
     }
     return permissions;
@@ -90,10 +110,12 @@ std::string SitePermissions::serialize() const
         first_origin = false;
         text += base::json_quote(origin) + ": {";
         bool first_kind = true;
-        for (const auto& [kind, answer] : answers) {
+        for (const auto& [entry, answer] : answers) {
             text += first_kind ? "" : ", ";
             first_kind = false;
-            text += base::json_quote(site_permission_name(kind)) + ": " + base::json_quote(answer_name(answer));
+            std::string name = entry.program.empty() ? std::string(site_permission_name(entry.kind))
+                                                     : std::string(program_prefix) + entry.program;
+            text += base::json_quote(name) + ": " + base::json_quote(answer_name(answer));
         }
         text += "}";
     }
@@ -101,24 +123,29 @@ std::string SitePermissions::serialize() const
     return text;
 }
 
-std::optional<PermissionAnswer> SitePermissions::answer(std::string_view origin, SitePermission kind) const
+std::optional<PermissionAnswer> SitePermissions::answer(std::string_view origin, SitePermission kind,
+                                                        std::string_view program) const
 {
+    bool for_program = kind == SitePermission::external_programs;
+    if (for_program && program.empty())
+        return std::nullopt;
     auto site = answers_.find(origin);
     if (site == answers_.end())
         return std::nullopt;
-    auto found = site->second.find(kind);
+    auto found = site->second.find(Entry{kind, for_program ? std::string(program) : std::string()});
     if (found == site->second.end())
         return std::nullopt;
     return found->second;
 }
 
-PermissionDecision SitePermissions::decide(std::string_view origin, const std::vector<SitePermission>& kinds) const
+PermissionDecision SitePermissions::decide(std::string_view origin, const std::vector<SitePermission>& kinds,
+                                           std::string_view program) const
 {
     if (kinds.empty())
         return PermissionDecision::block;
     bool all_allowed = true;
     for (SitePermission kind : kinds) {
-        auto found = answer(origin, kind);
+        auto found = answer(origin, kind, program);
         if (found == PermissionAnswer::block)
             return PermissionDecision::block;
         all_allowed = all_allowed && found == PermissionAnswer::allow;
@@ -126,16 +153,18 @@ PermissionDecision SitePermissions::decide(std::string_view origin, const std::v
     return all_allowed ? PermissionDecision::allow : PermissionDecision::ask;
 }
 
-void SitePermissions::remember(const std::string& origin, SitePermission kind, PermissionAnswer answer)
+void SitePermissions::remember(const std::string& origin, SitePermission kind, PermissionAnswer answer,
+                               std::string_view program)
 {
-    answers_[origin][kind] = answer;
+    bool for_program = kind == SitePermission::external_programs;
+    answers_[origin][Entry{kind, for_program ? std::string(program) : std::string()}] = answer;
 }
 
 std::vector<std::string> SitePermissions::origins(SitePermission kind, PermissionAnswer answer) const
 {
     std::vector<std::string> found;
     for (const auto& [origin, answers] : answers_)
-        if (auto it = answers.find(kind); it != answers.end() && it->second == answer)
+        if (auto it = answers.find(Entry{kind, {}}); it != answers.end() && it->second == answer)
             found.push_back(origin);
     return found;
 }

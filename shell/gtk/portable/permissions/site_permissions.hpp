@@ -14,7 +14,10 @@ namespace shell {
 // The kinds of permission the user is asked about. Everything else a site asks for is refused without
 // a question. Downloading multiple files is asked about by the shell itself, for a site that starts
 // download after download on its own (shell/gtk/portable/downloads/automatic_downloads.hpp), and opening links in
-// other programs of the desktop for a link the user follows (external_links.hpp).
+// other programs of the desktop for a link the user follows (external_links.hpp), which is kept for the
+// site and the link's scheme (the program's): "external-programs:zoommtg" in the file. The site-wide
+// "external-programs" that earlier versions kept is read and written back as it was, and decides nothing:
+// the site is asked again for each program.
 enum class SitePermission {
     notifications,
     geolocation,
@@ -48,17 +51,31 @@ public:
     // The file's text: one object, origins mapped to their kinds' answers, in a stable order.
     std::string serialize() const;
 
-    std::optional<PermissionAnswer> answer(std::string_view origin, SitePermission kind) const;
+    // `program`: for external_programs, the scheme of the links (lower case), which the answer is kept
+    // for; without one, external_programs has no answer. Other kinds ignore it.
+    std::optional<PermissionAnswer> answer(std::string_view origin, SitePermission kind,
+                                           std::string_view program = {}) const;
     // Allow when every kind is allowed, block when any is blocked, else ask.
-    PermissionDecision decide(std::string_view origin, const std::vector<SitePermission>& kinds) const;
-    void remember(const std::string& origin, SitePermission kind, PermissionAnswer answer);
-    // The origins with that answer for that kind, in order.
+    PermissionDecision decide(std::string_view origin, const std::vector<SitePermission>& kinds,
+                              std::string_view program = {}) const;
+    // external_programs without a program is the site-wide answer of earlier versions, which answer()
+    // never gives.
+    void remember(const std::string& origin, SitePermission kind, PermissionAnswer answer,
+                  std::string_view program = {});
+    // The origins with that answer for that kind (for external_programs, the site-wide answer), in order.
     std::vector<std::string> origins(SitePermission kind, PermissionAnswer answer) const;
 
     bool empty() const { return answers_.empty(); }
 
 private:
-    std::map<std::string, std::map<SitePermission, PermissionAnswer>, std::less<>> answers_;
+    // A kind, and for external_programs the program's scheme (empty: the site-wide answer of earlier
+    // versions). In the file in this order: the kinds' order, then the schemes'.
+    struct Entry {
+        SitePermission kind;
+        std::string program;
+        auto operator<=>(const Entry&) const = default;
+    };
+    std::map<std::string, std::map<Entry, PermissionAnswer>, std::less<>> answers_;
 };
 
 } // namespace shell

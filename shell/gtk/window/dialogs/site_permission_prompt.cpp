@@ -115,14 +115,15 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, PermissionPrompts* p
 } // namespace
 
 void ask_site_permission(WebKitWebView* web_view, std::string origin, SitePermission kind,
-                         std::function<void(bool allow)> settle, std::string question)
+                         std::function<void(bool allow)> settle, std::string question, std::string program)
 {
     auto* prompts = permission_prompts(web_view);
     if (!prompts) {
         settle(false);
         return;
     }
-    ask_in_prompt(prompts, std::move(settle), std::move(origin), PermissionWish{{kind}, true, std::move(question)});
+    ask_in_prompt(prompts, std::move(settle), std::move(origin),
+                  PermissionWish{{kind}, true, std::move(question), std::move(program)});
 }
 
 void ask_site_permissions(WebKitWebView* web_view, GtkOverlay* overlay)

@@ -22,8 +22,8 @@ void ask_site_permissions(WebKitWebView* web_view, GtkOverlay* overlay);
 // Asks the user, in the view's prompt, whether the site at `origin` may do what `kind` names: a
 // question of the shell's own (a kept answer decides without asking). `settle` is called once with the
 // answer; with false when the view shows another document first. A `question` given is asked in place
-// of the kind's own.
+// of the kind's own; `program`, for external_programs, is the link's scheme the answer is kept for.
 void ask_site_permission(WebKitWebView* web_view, std::string origin, SitePermission kind,
-                         std::function<void(bool allow)> settle, std::string question = {});
+                         std::function<void(bool allow)> settle, std::string question = {}, std::string program = {});
 
 } // namespace shell::gtk

@@ -18,18 +18,34 @@ namespace {
 
 constexpr const char* service = "org.freedesktop.Notifications";
 constexpr const char* path = "/org/freedesktop/Notifications";
+// How long a call to the service may take: one that has not answered by then is taken for none there.
+constexpr int call_timeout_ms = 5000;
 
 // One notification of a page, from the moment the page shows it until it is closed.
 struct Shown {
     WebKitNotification* notification; // a reference of ours
     GtkWidget* web_view;              // weak: the view may go first
     guint32 id = 0;                   // the service's id, once it has answered
+    std::string holder;               // the unique bus name of the service that gave the id
+    GCancellable* call = nullptr;     // the calls that send it, until the service has answered
+    std::string asked;                // where those calls go: a service's unique name, or the well-known name
+    bool notifying = false;           // Notify is under way (else GetCapabilities)
     bool closed_by_page = false;      // before the service answered
     gulong closed_handler = 0;
     std::string site; // of the document the view showed when the page sent it
 
+    void end_call()
+    {
+        if (!call)
+            return;
+        g_cancellable_cancel(call);
+        g_object_unref(call);
+        call = nullptr;
+    }
+
     ~Shown()
     {
+        end_call();
         g_signal_handler_disconnect(notification, closed_handler);
         g_object_unref(notification);
         if (web_view)
@@ -37,6 +53,10 @@ struct Shown {
     }
 };
 
+// The notifications of every window, sent to the service that owns the well-known name when each is
+// shown. The name is watched: its owner's notifications are tied to it, so that its ids, clicks and
+// closes are never taken for another's, and a service that goes takes its notifications with it (they
+// are closed for their pages) and no call waits on it.
 class DesktopNotifications {
 public:
     static DesktopNotifications& instance()
@@ -86,20 +106,64 @@ private:
             close_all_for_pages();
             return;
         }
-        g_dbus_connection_signal_subscribe(bus_, service, service, "ActionInvoked", path, nullptr,
+        // From any sender: each is matched to the service that holds the notification it names.
+        g_dbus_connection_signal_subscribe(bus_, nullptr, service, "ActionInvoked", path, nullptr,
                                            G_DBUS_SIGNAL_FLAGS_NONE, on_action_invoked, this, nullptr);
-        g_dbus_connection_signal_subscribe(bus_, service, service, "NotificationClosed", path, nullptr,
+        g_dbus_connection_signal_subscribe(bus_, nullptr, service, "NotificationClosed", path, nullptr,
                                            G_DBUS_SIGNAL_FLAGS_NONE, on_notification_closed, this, nullptr);
-        std::vector<Shown*> waiting;
-        for (auto& shown : shown_)
-            waiting.push_back(shown.get());
-        for (Shown* shown : waiting)
+        g_bus_watch_name_on_connection(
+            bus_, service, G_BUS_NAME_WATCHER_FLAGS_NONE,
+            +[](GDBusConnection*, const char*, const char* owner, gpointer self) {
+                static_cast<DesktopNotifications*>(self)->owner_changed(owner);
+            },
+            +[](GDBusConnection*, const char*, gpointer self) {
+                static_cast<DesktopNotifications*>(self)->owner_changed("");
+            },
+            this, nullptr);
+        for (Shown* shown : all())
             ask_capabilities(shown);
+    }
+
+    // The service that owns the name now, none (empty), or another than before.
+    void owner_changed(const std::string& owner)
+    {
+        if (owner == owner_)
+            return;
+        owner_ = owner;
+        for (Shown* shown : all()) {
+            if (!find([shown](const Shown& s) { return &s == shown; }))
+                continue; // gone with another meanwhile
+            if (!shown->holder.empty() && shown->holder != owner_) {
+                // Its service is gone, and the notification with it.
+                close_for_page(shown);
+            } else if (shown->call && shown->asked != owner_ && !(shown->notifying && shown->asked == service)) {
+                // Sent to a service that is gone: to the one there now instead. (A notification sent to
+                // the name itself went to whichever service had it, and is left to its answer.)
+                shown->end_call();
+                ask_capabilities(shown);
+            }
+        }
     }
 
     struct Sending {
         DesktopNotifications* self;
-        WebKitNotification* notification;
+        GCancellable* call; // a reference of ours: the Shown's, which identifies it
+
+        Sending(DesktopNotifications* owner, GCancellable* shown_call)
+            : self(owner), call(G_CANCELLABLE(g_object_ref(shown_call)))
+        {
+        }
+        Sending(const Sending&) = delete;
+        Sending& operator=(const Sending&) = delete;
+        ~Sending() { g_object_unref(call); }
+
+        // The notification the answer is for, unless its call was ended meanwhile.
+        Shown* shown() const
+        {
+            if (g_cancellable_is_cancelled(call))
+                return nullptr;
+            return self->find([this](const Shown& s) { return s.call == call; });
+        }
     };
 
     // Whether the body is read as markup is asked anew for each notification, of the service there
@@ -107,9 +171,15 @@ private:
     // notification goes to the service that answered.
     void ask_capabilities(Shown* shown)
     {
-        GDBusMessage* message = g_dbus_message_new_method_call(service, path, service, "GetCapabilities");
-        g_dbus_connection_send_message_with_reply(bus_, message, G_DBUS_SEND_MESSAGE_FLAGS_NONE, -1, nullptr, nullptr,
-                                                  on_capabilities, new Sending{this, shown->notification});
+        shown->end_call();
+        shown->call = g_cancellable_new();
+        shown->notifying = false;
+        // The name itself while no owner is known: the bus may start a service for it.
+        shown->asked = owner_.empty() ? service : owner_;
+        GDBusMessage* message = g_dbus_message_new_method_call(shown->asked.c_str(), path, service, "GetCapabilities");
+        g_dbus_connection_send_message_with_reply(bus_, message, G_DBUS_SEND_MESSAGE_FLAGS_NONE, call_timeout_ms,
+                                                  nullptr, shown->call, on_capabilities,
+                                                  new Sending(this, shown->call));
         g_object_unref(message);
     }
 
@@ -118,7 +188,7 @@ private:
         std::unique_ptr<Sending> sending(static_cast<Sending*>(data));
         GDBusMessage* reply = g_dbus_connection_send_message_with_reply_finish(G_DBUS_CONNECTION(bus), result, nullptr);
         auto& self = *sending->self;
-        Shown* shown = self.find([&](const Shown& s) { return s.notification == sending->notification && s.id == 0; });
+        Shown* shown = sending->shown();
         if (shown && shown->closed_by_page) {
             self.forget(shown);
             shown = nullptr;
@@ -127,7 +197,7 @@ private:
             // Plain text only for a service that said it reads none; escaped for any other, and for an
             // answer that did not come.
             BodyMarkup markup = BodyMarkup::unknown;
-            std::string answered_by = service;
+            std::string answered_by = shown->asked;
             if (reply && g_dbus_message_get_message_type(reply) == G_DBUS_MESSAGE_TYPE_METHOD_RETURN &&
                 g_dbus_message_get_body(reply) &&
                 g_variant_is_of_type(g_dbus_message_get_body(reply), G_VARIANT_TYPE("(as)"))) {
@@ -175,8 +245,13 @@ private:
         GVariant* parameters =
             g_variant_new("(susssasa{sv}i)", application, 0u, program, title ? title : "", text, &actions, &hints, -1);
         g_free(text);
-        g_dbus_connection_call(bus_, destination.c_str(), path, service, "Notify", parameters, G_VARIANT_TYPE("(u)"),
-                               G_DBUS_CALL_FLAGS_NONE, -1, nullptr, on_notified, new Sending{this, notification});
+        shown->asked = destination;
+        shown->notifying = true;
+        GDBusMessage* message = g_dbus_message_new_method_call(destination.c_str(), path, service, "Notify");
+        g_dbus_message_set_body(message, parameters);
+        g_dbus_connection_send_message_with_reply(bus_, message, G_DBUS_SEND_MESSAGE_FLAGS_NONE, call_timeout_ms,
+                                                  nullptr, shown->call, on_notified, new Sending(this, shown->call));
+        g_object_unref(message);
     }
 
     // The window's icon, as the image-data hint wants it: width, height, row stride, alpha, bits per
@@ -199,24 +274,34 @@ private:
     static void on_notified(GObject* bus, GAsyncResult* result, gpointer data)
     {
         std::unique_ptr<Sending> sending(static_cast<Sending*>(data));
-        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, nullptr);
+        GDBusMessage* reply = g_dbus_connection_send_message_with_reply_finish(G_DBUS_CONNECTION(bus), result, nullptr);
         guint32 id = 0;
-        if (reply) {
-            g_variant_get(reply, "(u)", &id);
-            g_variant_unref(reply);
+        std::string holder;
+        if (reply && g_dbus_message_get_message_type(reply) == G_DBUS_MESSAGE_TYPE_METHOD_RETURN &&
+            g_dbus_message_get_body(reply) &&
+            g_variant_is_of_type(g_dbus_message_get_body(reply), G_VARIANT_TYPE("(u)")) &&
+            g_dbus_message_get_sender(reply)) {
+            g_variant_get(g_dbus_message_get_body(reply), "(u)", &id);
+            holder = g_dbus_message_get_sender(reply);
         }
+        if (reply)
+            g_object_unref(reply);
         auto& self = *sending->self;
-        Shown* shown = self.find([&](const Shown& s) { return s.notification == sending->notification && s.id == 0; });
+        Shown* shown = sending->shown();
         if (!shown)
             return;
-        if (id == 0) {
-            // Not shown: closed for the page.
+        shown->end_call();
+        if (id == 0 || (!self.owner_.empty() && holder != self.owner_)) {
+            // Not shown, or by a service that has gone since: closed for the page.
+            if (id != 0)
+                self.close_on_desktop(holder, id);
             self.close_for_page(shown);
             return;
         }
         shown->id = id;
+        shown->holder = holder;
         if (shown->closed_by_page) {
-            self.close_on_desktop(id);
+            self.close_on_desktop(holder, id);
             self.forget(shown);
         }
     }
@@ -230,18 +315,28 @@ private:
             shown->closed_by_page = true;
             return;
         }
-        self->close_on_desktop(shown->id);
+        self->close_on_desktop(shown->holder, shown->id);
         self->forget(shown);
     }
 
-    static void on_action_invoked(GDBusConnection*, const char*, const char*, const char*, const char*,
+    // The notification that `sender`'s id names: only the service that gave an id speaks for it.
+    Shown* held(const char* sender, guint32 id)
+    {
+        if (id == 0 || !sender)
+            return nullptr;
+        return find([&](const Shown& s) { return s.id == id && s.holder == sender; });
+    }
+
+    static void on_action_invoked(GDBusConnection*, const char* sender, const char*, const char*, const char*,
                                   GVariant* parameters, gpointer data)
     {
         auto* self = static_cast<DesktopNotifications*>(data);
+        if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)")))
+            return;
         guint32 id = 0;
         const char* action = nullptr;
         g_variant_get(parameters, "(u&s)", &id, &action);
-        Shown* shown = self->find([&](const Shown& s) { return s.id == id && id != 0; });
+        Shown* shown = self->held(sender, id);
         if (!shown || !g_str_equal(action, "default"))
             return;
         if (shown->web_view) {
@@ -258,14 +353,16 @@ private:
         webkit_notification_clicked(shown->notification);
     }
 
-    static void on_notification_closed(GDBusConnection*, const char*, const char*, const char*, const char*,
+    static void on_notification_closed(GDBusConnection*, const char* sender, const char*, const char*, const char*,
                                        GVariant* parameters, gpointer data)
     {
         auto* self = static_cast<DesktopNotifications*>(data);
+        if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)")))
+            return;
         guint32 id = 0;
         guint32 reason = 0;
         g_variant_get(parameters, "(uu)", &id, &reason);
-        if (Shown* shown = self->find([&](const Shown& s) { return s.id == id && id != 0; }))
+        if (Shown* shown = self->held(sender, id))
             self->close_for_page(shown);
     }
 
@@ -284,11 +381,21 @@ private:
             close_for_page(shown_.front().get());
     }
 
-    void close_on_desktop(guint32 id)
+    // Asks the service that holds it, while that one is there, with no wait for its answer.
+    void close_on_desktop(const std::string& holder, guint32 id)
     {
-        if (bus_)
-            g_dbus_connection_call(bus_, service, path, service, "CloseNotification", g_variant_new("(u)", id), nullptr,
-                                   G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+        if (bus_ && !holder.empty() && holder == owner_)
+            g_dbus_connection_call(bus_, holder.c_str(), path, service, "CloseNotification", g_variant_new("(u)", id),
+                                   nullptr, G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, nullptr, nullptr, nullptr);
+    }
+
+    // The notifications now, to go through while the list changes.
+    std::vector<Shown*> all()
+    {
+        std::vector<Shown*> now;
+        for (auto& shown : shown_)
+            now.push_back(shown.get());
+        return now;
     }
 
     template <class Match>
@@ -305,6 +412,7 @@ private:
 
     GDBusConnection* bus_ = nullptr;
     bool connecting_ = false;
+    std::string owner_; // the unique name of the service that owns the well-known name; empty: none known
     std::vector<std::unique_ptr<Shown>> shown_;
 };
 

@@ -71,7 +71,7 @@ gboolean on_decide_policy(WebKitWebView* web_view, WebKitPolicyDecision* decisio
     KeptSitePermissions* kept = kept_site_permissions(webkit_web_view_get_context(web_view));
     std::optional<PermissionAnswer> answer;
     if (origin && kept)
-        answer = kept->answers.answer(*origin, SitePermission::external_programs);
+        answer = kept->answers.answer(*origin, SitePermission::external_programs, target.scheme);
 
     switch (link_outcome(target.route, user_action, has_program, answer)) {
     case LinkOutcome::open_program: open_with_desktop(address); break;
@@ -84,7 +84,7 @@ gboolean on_decide_policy(WebKitWebView* web_view, WebKitPolicyDecision* decisio
                     if (allow)
                         open_with_desktop(address);
                 },
-                open_program_question(*origin, program_name));
+                open_program_question(*origin, program_name, target.scheme), target.scheme);
         break;
     case LinkOutcome::load:
     case LinkOutcome::stay: break;

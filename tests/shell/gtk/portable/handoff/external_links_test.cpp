@@ -86,20 +86,89 @@ TEST(ExternalLinks, ProgramsOpenOnlyForTheUserWithAProgramAndNoBlock)
             << static_cast<int>(c.route) << " " << c.user_action << c.has_program;
 }
 
-TEST(ExternalLinks, TheQuestionNamesSiteAndProgramAndTheAnswerIsKeptPerSite)
+TEST(ExternalLinks, TheQuestionNamesSiteAndProgramAndSaysWhatIsKept)
 {
-    EXPECT_EQ(shell::open_program_question("https://app.korvelle.com", "Zoom"),
-              "https://app.korvelle.com wants to open a link in another program. Program: Zoom");
-
-    shell::SitePermissions kept;
-    kept.remember("https://app.korvelle.com", shell::SitePermission::external_programs, PermissionAnswer::allow);
-    auto read = shell::SitePermissions::parse(kept.serialize());
-    EXPECT_NE(kept.serialize().find("\"external-programs\": \"allow\""), std::string::npos) << kept.serialize();
-    EXPECT_EQ(read.answer("https://app.korvelle.com", shell::SitePermission::external_programs),
-              PermissionAnswer::allow);
-    EXPECT_EQ(read.answer("https://other.example", shell::SitePermission::external_programs), std::nullopt);
+    EXPECT_EQ(shell::open_program_question("https://app.korvelle.com", "Zoom", "zoommtg"),
+              "https://app.korvelle.com wants to open a link in another program. The answer is kept for this site "
+              "and zoommtg: links only. Program: Zoom");
     EXPECT_EQ(shell::permission_question("https://a.example", {shell::SitePermission::external_programs}),
               "https://a.example wants to open links in other programs.");
+}
+
+TEST(ExternalLinks, AnAnswerHoldsForItsSiteAndItsProgramAlone)
+{
+    using shell::SitePermission;
+    shell::SitePermissions kept;
+    const std::string app = "https://app.korvelle.com";
+    kept.remember(app, SitePermission::external_programs, PermissionAnswer::allow, "zoommtg");
+    kept.remember(app, SitePermission::external_programs, PermissionAnswer::block, "msteams");
+    kept.remember("https://other.example", SitePermission::external_programs, PermissionAnswer::allow, "msteams");
+    auto read = shell::SitePermissions::parse(kept.serialize());
+    EXPECT_EQ(read.serialize(), kept.serialize());
+    EXPECT_EQ(kept.serialize(), "{\"sites\": {\n"
+                                "  \"https://app.korvelle.com\": {\"external-programs:msteams\": \"block\", "
+                                "\"external-programs:zoommtg\": \"allow\"},\n"
+                                "  \"https://other.example\": {\"external-programs:msteams\": \"allow\"}\n}}\n");
+    struct Case {
+        std::string origin;
+        std::string program;
+        std::optional<PermissionAnswer> answer;
+    };
+    const Case cases[] = {
+        {app, "zoommtg", PermissionAnswer::allow},
+        {app, "msteams", PermissionAnswer::block},
+        {app, "slack", std::nullopt},                       // another program: asked again
+        {app, "", std::nullopt},                            // no program: no answer
+        {"https://other.example", "zoommtg", std::nullopt}, // another site
+        {"https://other.example", "msteams", PermissionAnswer::allow},
+        {"http://app.korvelle.com", "zoommtg", std::nullopt}, // another scheme of the site
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(read.answer(c.origin, SitePermission::external_programs, c.program), c.answer)
+            << c.origin << " " << c.program;
+        auto decided = !c.answer                              ? shell::PermissionDecision::ask
+                       : *c.answer == PermissionAnswer::allow ? shell::PermissionDecision::allow
+                                                              : shell::PermissionDecision::block;
+        EXPECT_EQ(read.decide(c.origin, {SitePermission::external_programs}, c.program), decided)
+            << c.origin << " " << c.program;
+    }
+    // Other kinds take no program.
+    kept.remember(app, SitePermission::notifications, PermissionAnswer::allow, "zoommtg");
+    EXPECT_EQ(kept.answer(app, SitePermission::notifications), PermissionAnswer::allow);
+}
+
+TEST(ExternalLinks, TheSiteWideAnswerOfEarlierVersionsDecidesNothingAndStaysAsItWas)
+{
+    using shell::SitePermission;
+    // A file as earlier versions wrote it.
+    const std::string earlier =
+        "{\"sites\": {\n"
+        "  \"https://a.example\": {\"notifications\": \"block\", \"external-programs\": \"allow\"},\n"
+        "  \"https://b.example\": {\"geolocation\": \"allow\", \"external-programs\": \"block\"}\n}}\n";
+    auto kept = shell::SitePermissions::parse(earlier);
+    EXPECT_EQ(kept.serialize(), earlier);
+    for (const char* program : {"zoommtg", "msteams", ""}) {
+        EXPECT_EQ(kept.answer("https://a.example", SitePermission::external_programs, program), std::nullopt);
+        EXPECT_EQ(kept.decide("https://a.example", {SitePermission::external_programs}, program),
+                  shell::PermissionDecision::ask);
+        EXPECT_EQ(kept.decide("https://b.example", {SitePermission::external_programs}, program),
+                  shell::PermissionDecision::ask);
+    }
+    EXPECT_EQ(kept.answer("https://a.example", SitePermission::notifications), PermissionAnswer::block);
+    // The first answer for a program goes in beside it; nothing else changes.
+    kept.remember("https://a.example", SitePermission::external_programs, PermissionAnswer::allow, "zoommtg");
+    EXPECT_EQ(kept.serialize(),
+              "{\"sites\": {\n"
+              "  \"https://a.example\": {\"notifications\": \"block\", \"external-programs\": \"allow\", "
+              "\"external-programs:zoommtg\": \"allow\"},\n"
+              "  \"https://b.example\": {\"geolocation\": \"allow\", \"external-programs\": \"block\"}\n}}\n");
+
+    // A program's entry whose scheme no link can have is skipped.
+    auto odd = shell::SitePermissions::parse(R"({"sites": {"https://a.example": {
+        "external-programs:": "allow", "external-programs:Zoom": "allow", "external-programs:1x": "allow",
+        "external-programs:a b": "allow", "external-programs:x-y+z.1": "allow"}}})");
+    EXPECT_EQ(odd.serialize(),
+              "{\"sites\": {\n  \"https://a.example\": {\"external-programs:x-y+z.1\": \"allow\"}\n}}\n");
 }
 
 } // namespace

@@ -135,6 +135,17 @@ TEST(PermissionPromptQueue, KeptAnswersSettleNewRequestsAndTakeTheUsersAnswers)
     EXPECT_EQ(kept.answer(b, camera), PermissionAnswer::block);
     EXPECT_EQ(kept.answer(b, microphone), PermissionAnswer::block);
 
+    // A program's answer is kept for its scheme: another program of the same site is asked about.
+    auto program = [](int request, const char* origin, const char* scheme) {
+        return Step{Step::Kind::add, request, origin, PermissionWish{{external_programs}, true, {}, scheme}};
+    };
+    EXPECT_EQ(play({program(1, a, "zoommtg"), answer(PermissionAnswer::allow), program(2, a, "zoommtg"),
+                    program(3, a, "msteams"), answer(PermissionAnswer::block), program(4, a, "msteams")},
+                   &kept),
+              (std::vector<std::string>{"show 1", "allow 1", "allow 2", "show 3", "block 3", "block 4"}));
+    EXPECT_EQ(kept.answer(a, external_programs, "zoommtg"), PermissionAnswer::allow);
+    EXPECT_EQ(kept.answer(a, external_programs, "msteams"), PermissionAnswer::block);
+
     // Without kept answers every request is asked and nothing is remembered.
     EXPECT_EQ(play({add(1, a, {geolocation}), add(2, a, {geolocation}), answer(PermissionAnswer::allow)}, nullptr),
               (std::vector<std::string>{"show 1", "allow 1", "show 2"}));
