@@ -44,7 +44,10 @@ if(KORVELLE_SHELL_BACKEND STREQUAL "gtk")
     endforeach()
     install(FILES ${packaging_sources}/korvelle.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     # Software centres list the application from its AppStream metainfo, named by the identifier and
-    # pointing at the desktop entry above.
+    # pointing at the desktop entry above. Its screenshots are docs/images/*.png, published under
+    # KORVELLE_SCREENSHOTS_URL.
+    set(KORVELLE_SCREENSHOTS_URL "${KORVELLE_DASHBOARD_ADDRESS}/desktop/screenshots" CACHE STRING
+        "https address of the folder where docs/images/*.png are published, for the AppStream screenshots")
     configure_file(${packaging_sources}/korvelle.metainfo.xml.in ${packaging_build}/${KORVELLE_IDENTIFIER}.metainfo.xml
         @ONLY)
     install(FILES ${packaging_build}/${KORVELLE_IDENTIFIER}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

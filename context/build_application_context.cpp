@@ -91,6 +91,7 @@ shell::ApplicationContext build_application_context(shell::AssetTable asset_tabl
         .config = std::move(config),
         .assets = std::move(assets),
         .default_window_icon = default_window_icon(),
+        .default_window_icon_sizes = default_window_icons(),
         .app_icon = std::nullopt,
         .package_info = std::move(package),
         .access_table = build_access_table(),

@@ -21,8 +21,10 @@ base::Result<WindowHandle> App::create_window(WindowSettings settings)
 {
     if (std::find(labels_.begin(), labels_.end(), settings.label) != labels_.end())
         return base::make_error("a window labelled \"" + settings.label + "\" already exists");
-    if (!settings.icon)
+    if (!settings.icon) {
         settings.icon = context_.default_window_icon;
+        settings.icon_sizes = context_.default_window_icon_sizes;
+    }
     if (auto created = backend_.create_window(settings, *this); !created)
         return created.error();
     labels_.push_back(settings.label);
@@ -105,6 +107,7 @@ WindowBuilder& WindowBuilder::centred(bool on)
 WindowBuilder& WindowBuilder::icon(RgbaImage image)
 {
     settings_.icon = image;
+    settings_.icon_sizes.clear();
     return *this;
 }
 

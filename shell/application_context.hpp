@@ -19,6 +19,8 @@ struct ApplicationContext {
     AppConfig config;
     std::unique_ptr<AssetProvider> assets;
     std::optional<RgbaImage> default_window_icon;
+    // The default icon at other sizes too, for the desktop to choose from.
+    std::vector<RgbaImage> default_window_icon_sizes;
     std::optional<std::vector<std::uint8_t>> app_icon;
     PackageInfo package_info;
     AccessTable access_table;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace shell {
 
@@ -51,6 +52,9 @@ struct WindowSettings {
     bool content_protected = false;
     std::optional<Theme> theme;
     std::optional<RgbaImage> icon;
+    // The same icon at other sizes, for the desktop to choose from; where a backend takes only one
+    // icon, `icon` is it.
+    std::vector<RgbaImage> icon_sizes;
 };
 
 } // namespace shell

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <variant>
+#include <vector>
 
 namespace {
 
@@ -119,6 +123,19 @@ TEST_F(Context, AssetsIconAndScripts)
     // Borrowed from constant data: every build points at the same bytes.
     auto again = korvelle::build_application_context(shell::AssetTable{});
     EXPECT_EQ(again.default_window_icon->pixels.data(), context.default_window_icon->pixels.data());
+
+    // Every size the package installs in the icon theme, each whole; the 32-pixel one is the same image.
+    std::vector<std::uint32_t> sizes;
+    for (const auto& icon : context.default_window_icon_sizes) {
+        EXPECT_EQ(icon.width, icon.height);
+        EXPECT_EQ(icon.pixels.size(), std::size_t{icon.width} * icon.height * 4) << icon.width;
+        sizes.push_back(icon.width);
+        if (icon.width == 32) {
+            EXPECT_TRUE(std::equal(icon.pixels.begin(), icon.pixels.end(), context.default_window_icon->pixels.begin(),
+                                   context.default_window_icon->pixels.end()));
+        }
+    }
+    EXPECT_EQ(sizes, (std::vector<std::uint32_t>{16, 24, 32, 48, 64, 128, 256}));
 
     EXPECT_FALSE(context.app_icon.has_value());
     EXPECT_FALSE(context.page_plugin_scripts.has_value());

@@ -63,6 +63,39 @@ class DroppingServer:
         self.listener.close()
 
 
+class HoldingServer:
+    """Takes connections and holds them unanswered until released, then closes them all."""
+
+    def __init__(self, port=0):
+        self.listener = socket.create_server(("127.0.0.1", port))
+        self.port = self.listener.getsockname()[1]
+        self.connections = []
+        self._lock = threading.Lock()
+        threading.Thread(target=self._serve, daemon=True).start()
+
+    def _serve(self):
+        while True:
+            try:
+                connection, _ = self.listener.accept()
+            except OSError:
+                return
+            with self._lock:
+                self.connections.append(connection)
+
+    def release(self):
+        with self._lock:
+            for connection in self.connections:
+                connection.close()
+            self.connections.clear()
+
+    def stop(self):
+        # A listener closed while a thread waits in accept() would go on listening: shut it down first.
+        with contextlib.suppress(OSError):
+            self.listener.shutdown(socket.SHUT_RDWR)
+        self.listener.close()
+        self.release()
+
+
 class LoadFailuresTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -112,6 +145,30 @@ class LoadFailuresTest(unittest.TestCase):
                 report = later.records.wait_for_report("loaded", harness.START_TIMEOUT)
                 self.assertEqual(report["href"], address)
                 client.stop()
+
+    def test_try_again_shows_that_it_tries_then_the_new_outcome(self):
+        # The first load is refused; the server then takes connections and holds them: while the try is
+        # on its way the page says it is trying, and once the server drops them the failure page says
+        # that it tried again, and when.
+        port = free_port()
+        address = f"https://127.0.0.1:{port}/board.html"
+        client, _ = self.open(address)
+        text = self.failure_page(client, address)
+        self.assertIn("refused the connection", text)
+        self.assertNotIn("Tried again", text)
+
+        server = HoldingServer(port)
+        self.addCleanup(server.stop)
+        self.stage.screen.key("Tab", "Return")
+        trying = self.shown_text(client, lambda shown: "Trying again" in shown)
+        self.assertIn(address, trying)
+        self.assertNotIn("Try again\n", trying)
+        self.assertTrue(server.connections, "the try reached the server")
+
+        server.release()
+        server.stop()
+        text = self.failure_page(client, address)
+        self.assertRegex(text, r"Tried again at \S+: the page still cannot be reached\.")
 
     def test_a_name_that_does_not_resolve(self):
         address = "https://korvelle-check.invalid/"

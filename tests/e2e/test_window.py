@@ -1,6 +1,7 @@
 """The main window as a person meets it on a bare X server (no window manager, so no frame): its title,
 size, place and size limits, the dashboard drawn over the whole of it, and what a close does."""
 
+import re
 import unittest
 
 import harness
@@ -27,6 +28,13 @@ class OpenWindowTest(unittest.TestCase):
         self.assertEqual(self.screen.geometry(self.window), harness.Geometry(x=320, y=110, width=1280, height=860))
         hints = self.screen.size_hints(self.window)
         self.assertEqual(hints.get("program specified minimum size"), "1024 by 700", hints)
+
+    def test_the_icon_comes_at_every_size_the_package_installs(self):
+        # What task bars and switchers draw: _NET_WM_ICON holds one image of each size, whichever they pick.
+        # (xprop reads a property's first bytes only, unless told to read more.)
+        icons = self.screen._run("xprop", "-len", "16000000", "-id", str(self.window), "-notype", "_NET_WM_ICON").stdout
+        sizes = [(int(width), int(height)) for width, height in re.findall(r"Icon \((\d+) x (\d+)\)", icons)]
+        self.assertEqual(sorted(sizes), [(size, size) for size in (16, 24, 32, 48, 64, 128, 256)], icons[:300])
 
     def test_dashboard_fills_the_client_area(self):
         self.assertEqual(self.loaded["viewport"], {"width": 1280, "height": 860, "devicePixelRatio": 1})

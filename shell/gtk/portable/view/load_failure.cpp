@@ -20,8 +20,8 @@ std::string load_failure_words(LoadFailure failure, std::string_view host)
         return ui_text("There is no connection to the network. Check the cable or the wireless connection.");
     case LoadFailure::name_not_found:
         // TRANSLATORS: %s is a host name such as app.korvelle.com; use your language's quotation marks.
-        words = ui_text("The name \u201C%s\u201D was not found. Check the connection to the network, or whether "
-                        "the address is spelt right.");
+        words = ui_text("The name \u201C%s\u201D was not found. Check the connection to the network. If it "
+                        "works, the server's name may have changed: ask whoever runs it.");
         break;
     case LoadFailure::refused:
         // TRANSLATORS: %s is a host name such as app.korvelle.com.
@@ -90,7 +90,28 @@ std::optional<std::string> RetryOnReconnect::network_changed(bool available)
     return again;
 }
 
-std::string load_failure_page(std::string_view address, LoadFailure failure, std::string_view detail)
+namespace {
+
+// The page's frame: its language, a policy that lets it run and load nothing, the shell's style and
+// `style` of its own, the title and heading, then `body`.
+std::string shell_owned_page(const std::string& heading, std::string_view style, const std::string& body)
+{
+    return "<!DOCTYPE html>\n<html lang=\"" + html_escape(ui_language_tag()) +
+           "\"><head><meta charset=\"utf-8\">\n"
+           "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
+           "base-uri 'none'; form-action 'none'\">\n"
+           "<meta name=\"referrer\" content=\"no-referrer\">\n"
+           "<meta name=\"viewport\" content=\"width=device-width\">\n"
+           "<title>" +
+           heading + "</title>\n<style>\n" + std::string(shell_page_style()) +
+           ".address { font-family: monospace; overflow-wrap: anywhere; opacity: .75; }\n" + std::string(style) +
+           "</style></head>\n<body><main>\n<h1>" + heading + "</h1>\n" + body + "</main></body></html>\n";
+}
+
+} // namespace
+
+std::string load_failure_page(std::string_view address, LoadFailure failure, std::string_view detail,
+                              std::string_view tried_again_at)
 {
     auto url = base::parse_url(address);
     bool web = url && (url->scheme() == "https" || url->scheme() == "http");
@@ -98,28 +119,37 @@ std::string load_failure_page(std::string_view address, LoadFailure failure, std
     // TRANSLATORS: The title and heading of the page shown when a page cannot be loaded.
     std::string heading = html_escape(ui_text("This page cannot be reached"));
 
-    std::string page =
-        "<!DOCTYPE html>\n<html lang=\"" + html_escape(ui_language_tag()) +
-        "\"><head><meta charset=\"utf-8\">\n"
-        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
-        "base-uri 'none'; form-action 'none'\">\n"
-        "<meta name=\"referrer\" content=\"no-referrer\">\n"
-        "<meta name=\"viewport\" content=\"width=device-width\">\n"
-        "<title>" +
-        heading + "</title>\n<style>\n" + std::string(shell_page_style()) +
-        ".address { font-family: monospace; overflow-wrap: anywhere; opacity: .75; }\n"
-        ".detail { font-size: .85em; opacity: .7; overflow-wrap: anywhere; }\n"
-        "</style></head>\n<body><main>\n<h1>" +
-        heading + "</h1>\n<p class=\"address\">" + html_escape(address) + "</p>\n<p>" +
-        html_escape(load_failure_words(failure, host)) + "</p>\n";
+    std::string body = "<p class=\"address\">" + html_escape(address) + "</p>\n<p>" +
+                       html_escape(load_failure_words(failure, host)) + "</p>\n";
     if (failure == LoadFailure::other && !detail.empty())
-        page += "<p class=\"detail\">" + html_escape(detail) + "</p>\n";
+        body += "<p class=\"detail\">" + html_escape(detail) + "</p>\n";
+    if (!tried_again_at.empty()) {
+        // TRANSLATORS: On the page shown when a page cannot be loaded, after the user pressed "Try again"
+        // and the page failed again; %s is the time of the try, such as 14:05:32.
+        const char* tried = ui_text("Tried again at %s: the page still cannot be reached.");
+        body += "<p class=\"tried\" role=\"status\">" + html_escape(fill_in(tried, tried_again_at)) + "</p>\n";
+    }
     if (web)
         // TRANSLATORS: The link on the page shown when a page cannot be loaded; it loads the address again.
-        page += "<a class=\"action\" href=\"" + html_escape(url->href()) + "\">" + html_escape(ui_text("Try again")) +
+        body += "<a class=\"action\" href=\"" + html_escape(url->href()) + "\">" + html_escape(ui_text("Try again")) +
                 "</a>\n";
-    page += "</main></body></html>\n";
-    return page;
+    return shell_owned_page(heading,
+                            ".detail { font-size: .85em; opacity: .7; overflow-wrap: anywhere; }\n"
+                            ".tried { font-weight: bold; }\n",
+                            body);
+}
+
+std::string trying_again_page(std::string_view address)
+{
+    // TRANSLATORS: The title and heading of the page shown while "Try again" loads a page that could not
+    // be reached.
+    std::string heading = html_escape(ui_text("Trying again\u2026"));
+    // TRANSLATORS: Below the address on the page shown while "Try again" loads a page that could not be
+    // reached.
+    std::string words = ui_text("Connecting to the server. This page is replaced as soon as there is an answer.");
+    return shell_owned_page(heading, "",
+                            "<p class=\"address\">" + html_escape(address) + "</p>\n<p role=\"status\">" +
+                                html_escape(words) + "</p>\n");
 }
 
 } // namespace shell

@@ -44,7 +44,14 @@ private:
 // The whole page, for an address that failed to load. Every text from outside (the address, the
 // engine's `detail`) is HTML-escaped; the page runs no script of its own and loads nothing (its
 // Content-Security-Policy says so); its "Try again" link loads the address anew, and is there only
-// for an http or https address.
-std::string load_failure_page(std::string_view address, LoadFailure failure, std::string_view detail);
+// for an http or https address. `tried_again_at`, when given, is the time of day (as the clock shows
+// it) of a try made from this page that failed again: the page says that it tried, and when, so a
+// second failure alike never looks like nothing happened.
+std::string load_failure_page(std::string_view address, LoadFailure failure, std::string_view detail,
+                              std::string_view tried_again_at = {});
+
+// The page shown while "Try again" tries the address: the address, and that it is being tried, with
+// nothing to press. It runs no script and loads nothing, as the failure page.
+std::string trying_again_page(std::string_view address);
 
 } // namespace shell

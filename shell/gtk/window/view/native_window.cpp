@@ -5,9 +5,11 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 namespace shell::gtk {
 
@@ -32,16 +34,35 @@ std::optional<PhysicalRect> primary_work_area()
     return PhysicalRect{area.x, area.y, area.width, area.height};
 }
 
-void apply_icon(GtkWindow* window, const RgbaImage& icon)
+bool usable(const RgbaImage& icon)
 {
-    if (icon.width == 0 || icon.height == 0 || icon.pixels.size() < std::size_t{icon.width} * icon.height * 4)
-        return;
-    // The pixels are the program's constant data and outlive the window: borrowed, not copied.
-    GdkPixbuf* pixbuf =
-        gdk_pixbuf_new_from_data(icon.pixels.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
-                                 static_cast<int>(icon.height), static_cast<int>(icon.width * 4), nullptr, nullptr);
-    gtk_window_set_icon(window, pixbuf);
-    g_object_unref(pixbuf);
+    return icon.width != 0 && icon.height != 0 && icon.pixels.size() >= std::size_t{icon.width} * icon.height * 4;
+}
+
+// The icon and its other sizes, each size once: the desktop picks the one it draws.
+void apply_icon(GtkWindow* window, const RgbaImage& icon, const std::vector<RgbaImage>& sizes)
+{
+    std::vector<const RgbaImage*> images;
+    auto add = [&](const RgbaImage& image) {
+        bool known = std::any_of(images.begin(), images.end(), [&](const RgbaImage* other) {
+            return other->width == image.width && other->height == image.height;
+        });
+        if (usable(image) && !known)
+            images.push_back(&image);
+    };
+    add(icon);
+    for (const auto& image : sizes)
+        add(image);
+    GList* list = nullptr;
+    for (const RgbaImage* image : images)
+        // The pixels are the program's constant data and outlive the window: borrowed, not copied.
+        list = g_list_append(list,
+                             gdk_pixbuf_new_from_data(image->pixels.data(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                                      static_cast<int>(image->width), static_cast<int>(image->height),
+                                                      static_cast<int>(image->width * 4), nullptr, nullptr));
+    if (list)
+        gtk_window_set_icon_list(window, list);
+    g_list_free_full(list, g_object_unref);
 }
 
 } // namespace
@@ -91,7 +112,7 @@ base::Result<GtkWindow*> create_native_window(const WindowSettings& settings)
         gtk_window_set_geometry_hints(window, nullptr, &hints, static_cast<GdkWindowHints>(mask));
     }
     if (settings.icon)
-        apply_icon(window, *settings.icon);
+        apply_icon(window, *settings.icon, settings.icon_sizes);
     if (settings.centred && work_area) {
         auto position = centre_in_work_area(client, FrameExtents{}, *work_area);
         gtk_window_move(window, position.x, position.y);

@@ -34,6 +34,9 @@ TEST(LoadFailure, SaysWhatWentWrongInPlainWords)
                   std::string::npos);
         EXPECT_EQ(shell::retry_when_network_returns(c.failure), c.retry_when_online) << c.words;
     }
+    // The address is the dashboard's or a link's, never typed: nothing asks whether it is spelt right.
+    EXPECT_EQ(shell::load_failure_words(LoadFailure::name_not_found, "app.korvelle.com").find("spelt"),
+              std::string::npos);
     // Without a host (an address that is no web page's) only the network's own failure is named.
     EXPECT_EQ(shell::load_failure_words(LoadFailure::refused, ""), "The page could not be loaded.");
     EXPECT_NE(shell::load_failure_words(LoadFailure::no_connection, "").find("no connection"), std::string::npos);
@@ -101,3 +104,22 @@ TEST(LoadFailure, TriesAgainOnceWhenTheNetworkComesBack)
 }
 
 } // namespace
+
+TEST(LoadFailure, ATryFromThePageIsShownTryingThenWithItsTime)
+{
+    auto first = shell::load_failure_page("https://app.korvelle.com/", LoadFailure::refused, "");
+    EXPECT_EQ(first.find("Tried again"), std::string::npos);
+    auto again = shell::load_failure_page("https://app.korvelle.com/", LoadFailure::refused, "", "14:05:32");
+    EXPECT_NE(again.find("<p class=\"tried\" role=\"status\">Tried again at 14:05:32: the page still cannot be "
+                         "reached.</p>"),
+              std::string::npos);
+    EXPECT_NE(again.find(">Try again</a>"), std::string::npos);
+
+    auto trying = shell::trying_again_page("https://a.example/\"><b>x</b>");
+    EXPECT_NE(trying.find("<h1>Trying again\u2026</h1>"), std::string::npos);
+    EXPECT_NE(trying.find("https://a.example/&quot;&gt;&lt;b&gt;x&lt;/b&gt;"), std::string::npos);
+    // Nothing to press while it tries, and no script: the page is the shell's as the failure page is.
+    EXPECT_EQ(trying.find("<a "), std::string::npos);
+    EXPECT_EQ(trying.find("<script"), std::string::npos);
+    EXPECT_NE(trying.find("default-src 'none'"), std::string::npos);
+}
