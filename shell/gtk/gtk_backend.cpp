@@ -22,6 +22,7 @@
 #include "shell/gtk/window/print_dialog.hpp"
 #include "shell/gtk/window/script_dialogs.hpp"
 #include "shell/gtk/window/shell_schemes.hpp"
+#include "shell/gtk/window/sign_in_dialog.hpp"
 #include "shell/gtk/window/site_permission_prompt.hpp"
 #include "shell/gtk/window/site_strip.hpp"
 #include "shell/gtk/window/web_process_end.hpp"
@@ -198,6 +199,7 @@ base::Result<GtkWidget*> GtkBackend::fill_window(GtkWindow* window, const Window
     show_script_dialogs(window, WEBKIT_WEB_VIEW(web_view));
     show_load_failures(WEBKIT_WEB_VIEW(web_view));
     answer_certificate_requests(WEBKIT_WEB_VIEW(web_view));
+    ask_for_sign_ins(window, WEBKIT_WEB_VIEW(web_view));
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(web_view), address.c_str());
     return web_view;
 }

@@ -219,7 +219,7 @@ gboolean on_authenticate(WebKitWebView* web_view, WebKitAuthenticationRequest* r
         return TRUE;
     }
     if (scheme != WEBKIT_AUTHENTICATION_SCHEME_CLIENT_CERTIFICATE_REQUESTED)
-        return FALSE; // passwords for sites and proxies: the engine's own dialog
+        return FALSE; // passwords for sites and proxies: sign_in_dialog.hpp
     if (auto found = chosen().find(host); found != chosen().end()) {
         ClientCertificate again = found->second;
         give(web_view, request, host, again);
