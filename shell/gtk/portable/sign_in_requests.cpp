@@ -1,6 +1,7 @@
 #include "shell/gtk/portable/sign_in_requests.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace shell {
 
@@ -9,7 +10,13 @@ SignInRequests::Key SignInRequests::key_of(const SignInRequest& request)
     return {request.for_proxy, request.origin, request.realm};
 }
 
-void SignInRequests::document_load(std::string origin) { waiting_.push_back(std::move(origin)); }
+void SignInRequests::document_load(std::string origin)
+{
+    // A page that adds frames without end, none answered, keeps the last ones only.
+    if (waiting_.size() >= waiting_limit)
+        waiting_.erase(waiting_.begin());
+    waiting_.push_back(std::move(origin));
+}
 
 void SignInRequests::document_response(std::string_view origin)
 {

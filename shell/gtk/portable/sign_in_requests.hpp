@@ -18,6 +18,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -43,6 +44,8 @@ public:
     static constexpr int tries = 3;
     // After a cancel, how long the same server and realm get no dialog.
     static constexpr std::chrono::milliseconds quiet{5000};
+    // Document loads waiting at once, at most: more than any page has frames loading.
+    static constexpr std::size_t waiting_limit = 256;
 
     // A document or frame load to `origin` was let through; it waits until its response.
     void document_load(std::string origin);

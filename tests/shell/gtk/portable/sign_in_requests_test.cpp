@@ -54,6 +54,13 @@ TEST(SignInRequests, OnlyADocumentLoadOrThePageItselfIsAskedAbout)
     requests.page_loaded();
     EXPECT_EQ(asked(requests, from(other), true, 50ms), SignInAnswer::refuse);
 
+    // Loads without end, none answered: the oldest waits no longer.
+    requests.document_load(other);
+    for (std::size_t i = 0; i < SignInRequests::waiting_limit; ++i)
+        requests.document_load("https://frame" + std::to_string(i) + ".example");
+    EXPECT_EQ(asked(requests, from(other), true, 55ms), SignInAnswer::refuse);
+    EXPECT_EQ(asked(requests, from("https://frame0.example"), true, 56ms), SignInAnswer::ask);
+
     // Another page in the window: the dashboard is not the page any longer.
     requests.page_committed(other);
     EXPECT_EQ(asked(requests, from(dashboard), true, 60ms), SignInAnswer::refuse);
