@@ -3,7 +3,8 @@ the server that asks (the dashboard when it asks itself, a frame's own site when
 whether the connection is secure, shows the realm as the server's words whatever it claims, takes no
 Return in its first moment, and closes on Escape as Cancel; a wrong password is asked for again, a few
 times at most, and then the page says it was refused. An image or a script of another site that asks
-gets no dialog at all. The password goes to the server, nowhere else: not to the client's output."""
+gets no dialog at all. A proxy that asks is named as the proxy. The password goes to the server, nowhere
+else: not to the client's output."""
 
 import json
 import pathlib
@@ -14,6 +15,7 @@ import unittest
 
 import accessibility
 import harness
+from proxy import RecordingProxy
 from server import SignIn
 
 CONFIG = harness.Config.load()
@@ -43,8 +45,8 @@ class SignInTest(unittest.TestCase):
         return harness.Stage(CONFIG, pages=self.pages, accessibility=True,
                              sign_in={prefix: SignIn(realm, USER, PASSWORD)})
 
-    def launch(self, stage):
-        client = stage.launch()
+    def launch(self, stage, environment=None):
+        client = stage.launch(environment=environment)
         self.addCleanup(client.stop)
         stage.screen.wait_for_window(client)
         return client
@@ -160,6 +162,20 @@ class SignInTest(unittest.TestCase):
             time.sleep(1)
             self.assertEqual(self.dialogs(stage), [])
             self.assertEqual(accessibility.read_tree(stage, client).find(name=question(OTHER)), None)
+
+    def test_a_proxy_that_asks_is_named_as_the_proxy(self):
+        with RecordingProxy((USER, PASSWORD)) as proxy, self.stage() as stage:
+            client = self.launch(stage, environment={"https_proxy": f"http://127.0.0.1:{proxy.port}"})
+            dialog = self.wait_for_dialog(stage, client)
+            asks = f"The proxy \u201C127.0.0.1:{proxy.port}\u201D asks for your name and password."
+            tree = accessibility.wait_for(stage, client, lambda tree: tree.find(name=asks) and tree)
+            self.assertIsNotNone(tree.find(name="The connection to it is not secure: others on the network can "
+                                                "read the name and password."), tree.describe())
+            self.sign_in(stage, dialog, PASSWORD)
+            stage.wait_for_report("loaded", client)
+            self.assertIn(proxy.expected_authorization(), [connect["authorization"] for connect in proxy.connects])
+            self.assert_password_kept_nowhere(client)
+
 
 if __name__ == "__main__":
     unittest.main()

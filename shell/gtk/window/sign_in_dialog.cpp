@@ -119,8 +119,10 @@ void ask(const std::shared_ptr<ViewSignIns>& view, WebKitAuthenticationRequest* 
     // The realm is the server's bytes: shown only as valid text.
     gchar* realm = g_utf8_make_valid(asked.realm.c_str(), static_cast<gssize>(asked.realm.size()));
     std::string server = site_name(asked.origin);
-    SignInTexts texts =
-        sign_in_texts({server, realm, asked.origin.starts_with("https:"), asked.for_proxy, asked.retry});
+    // A proxy's origin carries the scheme of the address asked for through it, not of the way to the
+    // proxy, which is plain http for the proxies the desktop names: its password is never called safe.
+    bool secure = !asked.for_proxy && asked.origin.starts_with("https:");
+    SignInTexts texts = sign_in_texts({server, realm, secure, asked.for_proxy, asked.retry});
     g_free(realm);
 
     GtkWidget* dialog = gtk_dialog_new_with_buttons(
