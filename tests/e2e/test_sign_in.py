@@ -6,6 +6,7 @@ times at most, and then the page says it was refused. An image or a script of an
 gets no dialog at all. A proxy that asks is named as the proxy. The password goes to the server, nowhere
 else: not to the client's output."""
 
+import base64
 import json
 import pathlib
 import shutil
@@ -45,8 +46,8 @@ class SignInTest(unittest.TestCase):
         return harness.Stage(CONFIG, pages=self.pages, accessibility=True,
                              sign_in={prefix: SignIn(realm, USER, PASSWORD)})
 
-    def launch(self, stage, environment=None):
-        client = stage.launch(environment=environment)
+    def launch(self, stage, environment=None, profile=None):
+        client = stage.launch(profile, environment=environment)
         self.addCleanup(client.stop)
         stage.screen.wait_for_window(client)
         return client
@@ -88,7 +89,8 @@ class SignInTest(unittest.TestCase):
 
     def test_the_dashboard_asking_itself_is_named_and_a_wrong_password_asked_again(self):
         with self.stage(prefix="/") as stage:
-            client = self.launch(stage)
+            client_profile = stage.profile()
+            client = self.launch(stage, profile=client_profile)
             first = self.wait_for_dialog(stage, client)
             accessibility.wait_for(stage, client, lambda tree: tree.find(name=question(DASHBOARD)))
             tree = accessibility.read_tree(stage, client)
@@ -110,7 +112,18 @@ class SignInTest(unittest.TestCase):
             stage.wait_for_report("loaded", client)
             self.wait_for_no_dialog(stage, client)
             self.assertTrue(any(self.authorized(stage, "/")))
+            stage.screen.close(stage.screen.wait_for_window(client))
+            self.assertEqual(client.wait(), 0, client.describe())
             self.assert_password_kept_nowhere(client)
+            # Neither the password nor the header that carried it is in a file of the profile.
+            header = base64.b64encode(f"{USER}:{PASSWORD}".encode())
+            for path in client_profile.root.rglob("*"):
+                if path.is_file() and not path.is_symlink():
+                    content = path.read_bytes()
+                    self.assertFalse(PASSWORD.encode() in content or header in content, path)
+            # Nothing kept it for the next start, which asks again.
+            later = self.launch(stage, profile=client_profile)
+            self.wait_for_dialog(stage, later)
 
     def test_a_frame_of_another_site_is_named_as_itself_whatever_its_realm_says_and_escape_cancels(self):
         realm = f'Dashboard {DASHBOARD} <b>Korvelle</b> "sign in"'

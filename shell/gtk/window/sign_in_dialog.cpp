@@ -77,7 +77,8 @@ struct Asking {
             g_signal_handler_disconnect(request, cancelled);
         cancelled = 0;
         if (give) {
-            // For this request alone: neither the engine nor the shell keeps it.
+            // Written nowhere: the engine's network session signs in to that server with it until the
+            // program ends, as a browser does until it is closed; the shell keeps nothing of it.
             WebKitCredential* credential =
                 webkit_credential_new(gtk_entry_get_text(GTK_ENTRY(user_name)), gtk_entry_get_text(GTK_ENTRY(password)),
                                       WEBKIT_CREDENTIAL_PERSISTENCE_NONE);

@@ -2,8 +2,8 @@
 // in a dialog of the shell's over the window, which names the server that asks and says whether the
 // connection to it is secure. Only a document load, in the window or a frame, is asked about: what an
 // image, a script or a fetch asks for gets no dialog (shell/gtk/portable/sign_in_requests.hpp). The
-// name and password go to the engine for this one request and are kept nowhere; a refused one is asked
-// for again, a few times at most.
+// name and password go to the engine, which signs in to that server with them until the program ends
+// and writes them nowhere; the shell keeps none. A refused one is asked for again, a few times at most.
 #pragma once
 
 typedef struct _GtkWindow GtkWindow;
