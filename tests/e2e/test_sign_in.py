@@ -7,6 +7,7 @@ gets no dialog at all. A proxy that asks is named as the proxy. The password goe
 else: not to the client's output."""
 
 import base64
+import gettext
 import json
 import pathlib
 import shutil
@@ -26,6 +27,8 @@ OTHER = f"localhost:{CONFIG.port}"  # another site: another host name, the same 
 TITLE = "Sign In"
 USER = "staff"
 PASSWORD = "correct-horse-7"
+LANGUAGES = [line.strip() for line in (pathlib.Path(__file__).parents[2] / "po" / "LINGUAS").read_text().splitlines()
+             if line.strip() and not line.startswith("#")]
 
 
 def question(server, again=False):
@@ -52,13 +55,13 @@ class SignInTest(unittest.TestCase):
         stage.screen.wait_for_window(client)
         return client
 
-    def dialogs(self, stage):
-        return stage.screen.windows(title=TITLE)
+    def dialogs(self, stage, title=TITLE):
+        return stage.screen.windows(title=title)
 
-    def wait_for_dialog(self, stage, client, before=()):
+    def wait_for_dialog(self, stage, client, before=(), title=TITLE):
         deadline = time.monotonic() + harness.START_TIMEOUT
         while True:
-            shown = [window for window in self.dialogs(stage) if window not in before]
+            shown = [window for window in self.dialogs(stage, title) if window not in before]
             if shown:
                 return shown[0]
             if time.monotonic() > deadline:
@@ -188,6 +191,25 @@ class SignInTest(unittest.TestCase):
             stage.wait_for_report("loaded", client)
             self.assertIn(proxy.expected_authorization(), [connect["authorization"] for connect in proxy.connects])
             self.assert_password_kept_nowhere(client)
+
+
+    def test_the_dialog_speaks_each_language_the_client_ships(self):
+        with self.stage(prefix="/") as stage:
+            for language in LANGUAGES:
+                with self.subTest(language=language):
+                    _ = gettext.translation("korvelle", localedir=str(CONFIG.locale), languages=[language]).gettext
+                    self.assertNotEqual(_("Sign In"), "Sign In")
+                    client = self.launch(stage, environment={"LANGUAGE": language})
+                    self.wait_for_dialog(stage, client, title=_("Sign In"))
+                    dialog = accessibility.wait_for(stage, client, lambda tree: tree.find(role="dialog"))
+                    self.assertEqual(dialog["name"], _("Sign In"))
+                    names = [node["name"] for node in dialog.walk()]
+                    for text in (_("The site \u201C%s\u201D asks for your name and password.") % DASHBOARD,
+                                 _("The connection to it is secure."),
+                                 _("The server\u2019s own words: \u201C%s\u201D") % "Korvelle staff",
+                                 _("_User name").replace("_", ""), _("_Password").replace("_", ""), _("Cancel")):
+                        self.assertIn(text, names)
+                    client.stop()
 
 
 if __name__ == "__main__":
