@@ -134,8 +134,12 @@ class SignInTest(unittest.TestCase):
             client = self.launch(stage)
             self.wait_for_dialog(stage, client)
             tree = accessibility.wait_for(stage, client, lambda tree: tree.find(name=question(OTHER)) and tree)
-            # The realm, word for word and no markup taken from it; the dashboard is not who asks.
-            self.assertIsNotNone(tree.find(name=f"The server\u2019s own words: \u201C{realm}\u201D"), tree.describe())
+            # The realm, word for word, in the label's text too (no markup taken from it); the dashboard
+            # is not who asks.
+            words = f"The server\u2019s own words: \u201C{realm}\u201D"
+            label = tree.find(name=words)
+            self.assertIsNotNone(label, tree.describe())
+            self.assertEqual(label.get("text"), words)
             self.assertIsNone(tree.find(name=question(DASHBOARD)))
             seen = len(stage.records.reports)
             stage.screen.key("Escape")
