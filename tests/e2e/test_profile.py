@@ -93,6 +93,8 @@ class ProfileTest(unittest.TestCase):
             store = folder / "cookies.sqlite"
             store.write_bytes(garbage)
             os.chmod(store, 0o644)
+            # A journal left beside it goes with it: the fresh store must not take it for its own.
+            (folder / "cookies.sqlite-journal").write_bytes(garbage[:512])
             first = PolicyPage.open(stage, profile)
             seen = first.mark()
             first.click("login")
@@ -119,7 +121,16 @@ class ProfileTest(unittest.TestCase):
             # The sound store is the same file, with the same bytes; the one kept aside is still there, alone.
             self.assertEqual((store.stat().st_ino, store.read_bytes()), (sound.st_ino, sound_bytes))
             self.assertEqual(sorted(path.name for path in folder.glob("cookies.sqlite*")),
-                             ["cookies.sqlite", "cookies.sqlite.broken"])
+                             ["cookies.sqlite", "cookies.sqlite.broken", "cookies.sqlite.broken-journal"])
+            self.assertEqual((folder / "cookies.sqlite.broken-journal").read_bytes(), garbage[:512])
+
+            # Broken once more: kept beside the first, which stays as it was.
+            store.write_bytes(garbage[::-1])
+            third = PolicyPage.open(stage, profile)
+            stage.screen.close(third.window)
+            self.assertEqual(third.client.wait(), 0, third.client.describe())
+            self.assertEqual((folder / "cookies.sqlite.broken-2").read_bytes(), garbage[::-1])
+            self.assertEqual(kept.read_bytes(), garbage)
 
     @unittest.skipUnless(os.geteuid() == 0, "making a folder another user's takes root")
     def test_a_profile_folder_of_another_user_is_refused(self):
