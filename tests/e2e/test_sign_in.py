@@ -197,6 +197,20 @@ class SignInTest(unittest.TestCase):
             self.assert_password_kept_nowhere(client)
 
 
+    # GTK drops a window manager's close of a window while a modal dialog of it holds the grab, as it
+    # does under the page's script dialogs and the certificate dialogs: the close of the window under
+    # any of the shell's modal dialogs is to be made to work for them all at once.
+    @unittest.skip("the window's close is dropped while a modal dialog of the shell's is up")
+    def test_closing_the_window_with_the_dialog_up_ends_the_client(self):
+        with self.stage(prefix="/") as stage:
+            client = self.launch(stage)
+            self.wait_for_dialog(stage, client)
+            closed = time.monotonic()
+            stage.screen.close(stage.screen.wait_for_window(client))
+            self.assertEqual(client.wait(), 0, client.describe())
+            self.assertLess(time.monotonic() - closed, 5, "the client outlived its window")
+            self.assertEqual(client.stderr(), "")
+
     def test_the_dialog_speaks_each_language_the_client_ships(self):
         with self.stage(prefix="/") as stage:
             for language in LANGUAGES:
