@@ -11,7 +11,8 @@
 #include "shell/gtk/profile/private_profile.hpp"
 #include "shell/gtk/profile/web_context.hpp"
 #include "shell/gtk/program/user_profile.hpp"
-#include "shell/gtk/window/dialogs/client_certificate_dialogs.hpp"
+#include "shell/gtk/window/credentials/client_certificate_dialogs.hpp"
+#include "shell/gtk/window/credentials/sign_in_dialog.hpp"
 #include "shell/gtk/window/dialogs/download_question.hpp"
 #include "shell/gtk/window/dialogs/print_dialog.hpp"
 #include "shell/gtk/window/dialogs/script_dialogs.hpp"
@@ -198,6 +199,7 @@ base::Result<GtkWidget*> GtkBackend::fill_window(GtkWindow* window, const Window
     show_script_dialogs(window, WEBKIT_WEB_VIEW(web_view));
     show_load_failures(WEBKIT_WEB_VIEW(web_view));
     answer_certificate_requests(WEBKIT_WEB_VIEW(web_view));
+    ask_for_sign_ins(window, WEBKIT_WEB_VIEW(web_view));
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(web_view), address.c_str());
     return web_view;
 }

@@ -3,7 +3,8 @@ start in the same profile sends the cookies with an expiry, the server's and the
 very first request, and its page finds its local storage. A cookie without an expiry lasts one run only,
 as in any browser. The profile folder, though made readable by all before, is the user's alone after a
 run, and so is the cookie store; a profile folder that is a link is followed, and one of another user
-refused."""
+refused. A cookie store that is no database (as a crash or a faulty disk can leave it) is kept aside,
+private, and a fresh one keeps the login from then on; a sound store is left as it is."""
 
 import http.cookies
 import os
@@ -82,6 +83,54 @@ class ProfileTest(unittest.TestCase):
             stage.screen.close(run.window)
             self.assertEqual(run.client.wait(), 0, run.client.describe())
             self.assertEqual(run.client.stderr(), "")
+
+    def test_a_cookie_store_that_is_no_database_is_kept_aside_and_the_next_login_persists(self):
+        garbage = bytes(range(256)) * 64
+        with harness.Stage(CONFIG, pages=PAGES, headers=LOGIN) as stage:
+            profile = stage.profile()
+            folder = profile.paths["XDG_DATA_HOME"] / "com.korvelle.desktop"
+            folder.mkdir(mode=0o700)
+            store = folder / "cookies.sqlite"
+            store.write_bytes(garbage)
+            os.chmod(store, 0o644)
+            # A journal left beside it goes with it: the fresh store must not take it for its own.
+            (folder / "cookies.sqlite-journal").write_bytes(garbage[:512])
+            first = PolicyPage.open(stage, profile)
+            seen = first.mark()
+            first.click("login")
+            first.wait_for("logged-in", seen)
+            stage.screen.close(first.window)
+            self.assertEqual(first.client.wait(), 0, first.client.describe())
+            # Where the engine could not write its store, it says so here ("file is not a database").
+            self.assertEqual(first.client.stderr(), "")
+            kept = folder / "cookies.sqlite.broken"
+            self.assertEqual(kept.read_bytes(), garbage)
+            self.assertEqual(stat.S_IMODE(kept.stat().st_mode), 0o600)
+            self.assertEqual(store.read_bytes()[:16], b"SQLite format 3\0")
+            self.assertEqual(stat.S_IMODE(store.stat().st_mode), 0o600)
+
+            sound = store.stat()
+            sound_bytes = store.read_bytes()
+            before = len(stage.records.requests)
+            second = PolicyPage.open(stage, profile)
+            self.assertEqual(cookies(stage.records.requests[before]),
+                             {"server_login": "kept", "script_cookie": "set-by-script"})
+            stage.screen.close(second.window)
+            self.assertEqual(second.client.wait(), 0, second.client.describe())
+            self.assertEqual(second.client.stderr(), "")
+            # The sound store is the same file, with the same bytes; the one kept aside is still there, alone.
+            self.assertEqual((store.stat().st_ino, store.read_bytes()), (sound.st_ino, sound_bytes))
+            self.assertEqual(sorted(path.name for path in folder.glob("cookies.sqlite*")),
+                             ["cookies.sqlite", "cookies.sqlite.broken", "cookies.sqlite.broken-journal"])
+            self.assertEqual((folder / "cookies.sqlite.broken-journal").read_bytes(), garbage[:512])
+
+            # Broken once more: kept beside the first, which stays as it was.
+            store.write_bytes(garbage[::-1])
+            third = PolicyPage.open(stage, profile)
+            stage.screen.close(third.window)
+            self.assertEqual(third.client.wait(), 0, third.client.describe())
+            self.assertEqual((folder / "cookies.sqlite.broken-2").read_bytes(), garbage[::-1])
+            self.assertEqual(kept.read_bytes(), garbage)
 
     @unittest.skipUnless(os.geteuid() == 0, "making a folder another user's takes root")
     def test_a_profile_folder_of_another_user_is_refused(self):

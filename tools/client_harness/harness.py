@@ -597,10 +597,11 @@ class Screen:
 class Stage:
     """A temporary folder, Xvfb and the https server serving `pages` with the test certificate (or
     another pair), on the port the test build names, asking clients for a certificate of `client_ca`
-    where one is given (naming it with `name_client_ca`). Clients launched here end with the stage."""
+    where one is given (naming it with `name_client_ca`), and for a name and password under the path
+    prefixes of `sign_in` (server.SignIn by prefix). Clients launched here end with the stage."""
 
     def __init__(self, config, pages=None, certificate=None, key=None, headers=None, screen_size=(1920, 1080),
-                 wayland=False, accessibility=False, client_ca=None, name_client_ca=False):
+                 wayland=False, accessibility=False, client_ca=None, name_client_ca=False, sign_in=None):
         self.config = config
         self.weston = None
         self._exits = contextlib.ExitStack()
@@ -621,7 +622,7 @@ class Stage:
             self.screen = Screen(self.xvfb.name, config.x11_tool)
             self.server = https.HttpsServer(pages or config.pages, certificate or config.certificate,
                                             key or config.key, config.port, headers, client_ca,
-                                            name_client_ca).start()
+                                            name_client_ca, sign_in).start()
             self._exits.callback(self.server.stop)
         except BaseException:
             self._exits.close()

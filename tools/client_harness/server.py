@@ -2,13 +2,16 @@
 
 It serves the files of one folder ("/" is index.html), answers POST /report by recording the JSON body
 the page sent with the time.monotonic() of its arrival, and GET /report with the script that sends
-such reports (report.js beside this file, which the test pages share). It records every request
+such reports (report.js beside this file, which the test pages share). Paths under a prefix given in
+`sign_in` ask for a name and password (HTTP Basic) before they are served, with a realm of the test's
+choosing; a request without the right ones gets 401 and a page that reports it. It records every request
 (method, target, every header in the order received) and every connection whose TLS handshake failed.
 It runs on threads in the caller's own process, which reads and waits on the records through
 `HttpsServer.records`. `read_request()` reads one request's head from a socket, for the tests' own
 small servers.
 """
 
+import base64
 import ctypes
 import ctypes.util
 import dataclasses
@@ -24,6 +27,25 @@ import urllib.parse
 
 REPORT_PATH = "/report"
 REPORT_SCRIPT = pathlib.Path(__file__).with_name("report.js")
+# What a request refused a sign-in gets: a page that says so, to the test through /report.
+REFUSED_PAGE = (b'<!doctype html><meta charset="utf-8"><title>Not signed in</title><script src="/report"></script>'
+                b'<script>report({event: "sign-in-refused"});</script><body>401 not signed in</body>\n')
+
+
+@dataclasses.dataclass(frozen=True)
+class SignIn:
+    """A name and password that paths under a prefix ask for, and the realm they name when they do."""
+    realm: str
+    user: str
+    password: str
+
+    def challenge(self):
+        quoted = self.realm.replace("\\", "\\\\").replace('"', '\\"')
+        return f'Basic realm="{quoted}", charset="UTF-8"'
+
+    def accepts(self, authorization):
+        expected = base64.b64encode(f"{self.user}:{self.password}".encode()).decode()
+        return authorization == f"Basic {expected}"
 
 
 @dataclasses.dataclass(frozen=True)
@@ -194,9 +216,26 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             return candidate
         return None
 
+    def _signed_in(self, path):
+        """Whether the request may have `path`; answers 401 when it may not."""
+        for prefix, sign_in in self.server.sign_in.items():
+            if path.startswith(prefix) and path != REPORT_PATH and not sign_in.accepts(self.headers.get("Authorization")):
+                self.send_response(401)
+                self.send_header("WWW-Authenticate", sign_in.challenge())
+                self.send_header("Content-Type", "text/html; charset=utf-8")
+                self.send_header("Content-Length", str(len(REFUSED_PAGE)))
+                self.send_header("Cache-Control", "no-store")
+                self.end_headers()
+                if self.command != "HEAD":
+                    self.wfile.write(REFUSED_PAGE)
+                return False
+        return True
+
     def do_GET(self):
         self._record()
         path = urllib.parse.urlsplit(self.path).path
+        if not self._signed_in(path):
+            return
         found = REPORT_SCRIPT if path == REPORT_PATH else self._file_for(path)
         if found is None:
             self._send(404, b"not found\n", "text/plain; charset=utf-8")
@@ -263,9 +302,10 @@ class HttpsServer:
     or over plain http when no certificate is given. `headers` adds response headers by path. With
     `client_ca` (a PEM file) the server asks every client for a certificate issued by it, and refuses
     the handshake without one; with `name_client_ca` it names that authority when it asks, as servers
-    that accept several do."""
+    that accept several do. `sign_in` maps path prefixes to the SignIn they ask for."""
 
-    def __init__(self, pages, certificate, key, port=0, headers=None, client_ca=None, name_client_ca=False):
+    def __init__(self, pages, certificate, key, port=0, headers=None, client_ca=None, name_client_ca=False,
+                 sign_in=None):
         self.pages = pathlib.Path(pages).resolve()
         self.records = Records()
         tls = None
@@ -283,6 +323,7 @@ class HttpsServer:
             raise OSError(f"cannot listen on 127.0.0.1:{port}: {error}") from error
         self._server.tls = tls
         self._server.extra_headers = headers or {}
+        self._server.sign_in = sign_in or {}
         self._server.pages = self.pages
         self._server.records = self.records
         self._thread = threading.Thread(target=self._server.serve_forever, name="https-server", daemon=True)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace shell {
 
@@ -19,19 +20,52 @@ base::Error failure(const std::filesystem::path& path, const std::string& why)
     return base::make_error("\"" + path.string() + "\": " + why);
 }
 
-} // namespace
-
-base::Result<std::string> read_profile_file(const std::filesystem::path& path, std::size_t limit)
+// Opens the regular file at `path` into `file` for reading, without following a link or waiting;
+// `status` is the file's.
+base::Result<void> open_regular(const std::filesystem::path& path, std::optional<base::FileDescriptor>& file,
+                                struct stat& status)
 {
     // O_NONBLOCK: opening a FIFO for reading would wait for a writer; the type is checked at once after.
-    base::FileDescriptor file{open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
-    if (file.get() < 0)
+    file.emplace(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file->get() < 0)
         return failure(path, errno == ELOOP ? "a symbolic link, not followed" : std::strerror(errno));
-    struct stat status {};
-    if (fstat(file.get(), &status) != 0)
+    if (fstat(file->get(), &status) != 0)
         return failure(path, std::strerror(errno));
     if (!S_ISREG(status.st_mode))
         return failure(path, "not a regular file");
+    return {};
+}
+
+} // namespace
+
+base::Result<std::string> read_profile_file_start(const std::filesystem::path& path, std::size_t count)
+{
+    struct stat status {};
+    std::optional<base::FileDescriptor> file;
+    if (auto opened = open_regular(path, file, status); !opened)
+        return opened.error();
+    std::string start(count, '\0');
+    std::size_t got = 0;
+    while (got < count) {
+        ssize_t read_now = read(file->get(), start.data() + got, count - got);
+        if (read_now < 0 && errno == EINTR)
+            continue;
+        if (read_now < 0)
+            return failure(path, std::strerror(errno));
+        if (read_now == 0)
+            break;
+        got += static_cast<std::size_t>(read_now);
+    }
+    start.resize(got);
+    return start;
+}
+
+base::Result<std::string> read_profile_file(const std::filesystem::path& path, std::size_t limit)
+{
+    struct stat status {};
+    std::optional<base::FileDescriptor> file;
+    if (auto opened = open_regular(path, file, status); !opened)
+        return opened.error();
     if (static_cast<std::size_t>(status.st_size) > limit)
         return failure(path, "larger than " + std::to_string(limit) + " bytes");
 
@@ -40,7 +74,7 @@ base::Result<std::string> read_profile_file(const std::filesystem::path& path, s
     text.resize(static_cast<std::size_t>(status.st_size) + 1);
     std::size_t got = 0;
     while (got < text.size()) {
-        ssize_t read_now = read(file.get(), text.data() + got, text.size() - got);
+        ssize_t read_now = read(file->get(), text.data() + got, text.size() - got);
         if (read_now < 0 && errno == EINTR)
             continue;
         if (read_now < 0)

@@ -19,4 +19,8 @@ inline constexpr std::size_t profile_file_limit = 1 << 20;
 // most `limit` bytes. Anything else is an error saying why; a file that does not exist is one too.
 base::Result<std::string> read_profile_file(const std::filesystem::path& path, std::size_t limit = profile_file_limit);
 
+// The first `count` bytes of the regular file at `path` (all of it when it is shorter), opened as
+// read_profile_file opens it, whatever the file's size: a look at a file's header.
+base::Result<std::string> read_profile_file_start(const std::filesystem::path& path, std::size_t count);
+
 } // namespace shell

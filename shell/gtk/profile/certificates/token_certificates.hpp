@@ -2,7 +2,7 @@
 // desktop's keyring), read with GnuTLS, which loads p11-kit's modules.
 #pragma once
 
-#include "shell/gtk/portable/dialogs/client_certificates.hpp"
+#include "shell/gtk/portable/credentials/client_certificates.hpp"
 
 #include <vector>
 

@@ -6,6 +6,7 @@
 #include "shell/gtk/portable/dialogs/prompt_readiness.hpp"
 #include "shell/gtk/system/object_state.hpp"
 #include "shell/gtk/system/web_view_state.hpp"
+#include "shell/gtk/window/widgets/closes_with_window.hpp"
 #include "shell/gtk/window/widgets/screen_reader.hpp"
 #include "shell/gtk/window/widgets/widget_style.hpp"
 
@@ -94,6 +95,7 @@ gboolean on_script_dialog(WebKitWebView* web_view, WebKitScriptDialog* dialog, g
     gtk_window_set_transient_for(window, page->window);
     gtk_window_set_modal(window, TRUE);
     gtk_window_set_destroy_with_parent(window, TRUE);
+    close_with_its_window(window);
     gtk_window_set_resizable(window, FALSE);
     name_for_screen_readers(widget, texts.heading);
 
@@ -160,40 +162,10 @@ void on_load_changed(WebKitWebView* web_view, WebKitLoadEvent event, gpointer)
         (*held)->loop.page_loaded();
 }
 
-// GTK drops a window's close request while a modal window holds input in its group, as a script
-// dialog does for the window it belongs to. A close request for a window with script dialogs up first
-// closes them, each answering the page as cancelled, and then goes on as any close does.
-void close_through_script_dialogs(GdkEvent* event, gpointer)
-{
-    gpointer owner = nullptr;
-    if (event->type == GDK_DELETE && event->any.window)
-        gdk_window_get_user_data(event->any.window, &owner);
-    if (owner && GTK_IS_WINDOW(owner)) {
-        GList* dialogs = nullptr;
-        GList* windows = gtk_window_list_toplevels();
-        for (GList* item = windows; item; item = item->next) {
-            auto* candidate = GTK_WINDOW(item->data);
-            if (candidate != owner && gtk_window_get_transient_for(candidate) == owner &&
-                attached_state<OpenDialog>(candidate, open_dialog_key))
-                dialogs = g_list_prepend(dialogs, g_object_ref(candidate));
-        }
-        g_list_free(windows);
-        for (GList* item = dialogs; item; item = item->next)
-            gtk_widget_destroy(GTK_WIDGET(item->data));
-        g_list_free_full(dialogs, g_object_unref);
-    }
-    gtk_main_do_event(event);
-}
-
 } // namespace
 
 void show_script_dialogs(GtkWindow* window, WebKitWebView* web_view)
 {
-    static const bool close_handled = [] {
-        gdk_event_handler_set(close_through_script_dialogs, nullptr, nullptr);
-        return true;
-    }();
-    (void)close_handled;
     attach_state(web_view, dialogs_key, new std::shared_ptr<PageDialogs>(new PageDialogs{window, {}}));
     g_signal_connect(web_view, "script-dialog", G_CALLBACK(on_script_dialog), nullptr);
     g_signal_connect(web_view, "load-changed", G_CALLBACK(on_load_changed), nullptr);

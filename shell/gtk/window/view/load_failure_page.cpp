@@ -3,7 +3,7 @@
 #include "base/url/url.hpp"
 #include "shell/gtk/portable/view/load_failure.hpp"
 #include "shell/gtk/system/object_state.hpp"
-#include "shell/gtk/window/dialogs/client_certificate_dialogs.hpp"
+#include "shell/gtk/window/credentials/client_certificate_dialogs.hpp"
 
 #include <gio/gio.h>
 #include <webkit2/webkit2.h>

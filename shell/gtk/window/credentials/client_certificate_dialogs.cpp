@@ -1,11 +1,12 @@
-#include "shell/gtk/window/dialogs/client_certificate_dialogs.hpp"
+#include "shell/gtk/window/credentials/client_certificate_dialogs.hpp"
 
 #include "shell/desktop/ui_text.hpp"
-#include "shell/gtk/portable/dialogs/client_certificates.hpp"
+#include "shell/gtk/portable/credentials/client_certificates.hpp"
 #include "shell/gtk/portable/dialogs/prompt_readiness.hpp"
 #include "shell/gtk/profile/certificates/accepted_authorities.hpp"
 #include "shell/gtk/profile/certificates/token_certificates.hpp"
 #include "shell/gtk/system/object_state.hpp"
+#include "shell/gtk/window/widgets/closes_with_window.hpp"
 #include "shell/gtk/window/widgets/screen_reader.hpp"
 #include "shell/gtk/window/widgets/widget_style.hpp"
 
@@ -84,6 +85,7 @@ GtkWidget* make_dialog(WebKitWebView* web_view, const char* title, const char* a
                                     // TRANSLATORS: The button that closes the certificate or PIN dialog.
                                     ui_text("Cancel"), GTK_RESPONSE_CANCEL, accept, GTK_RESPONSE_ACCEPT, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    close_with_its_window(GTK_WINDOW(dialog));
     gtk_window_set_resizable(GTK_WINDOW(dialog), FALSE);
     gtk_container_set_border_width(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), 12);
     gtk_box_set_spacing(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), 12);
@@ -219,7 +221,7 @@ gboolean on_authenticate(WebKitWebView* web_view, WebKitAuthenticationRequest* r
         return TRUE;
     }
     if (scheme != WEBKIT_AUTHENTICATION_SCHEME_CLIENT_CERTIFICATE_REQUESTED)
-        return FALSE; // passwords for sites and proxies: the engine's own dialog
+        return FALSE; // passwords for sites and proxies: sign_in_dialog.hpp
     if (auto found = chosen().find(host); found != chosen().end()) {
         ClientCertificate again = found->second;
         give(web_view, request, host, again);

@@ -1,4 +1,4 @@
-#include "shell/gtk/portable/dialogs/client_certificates.hpp"
+#include "shell/gtk/portable/credentials/client_certificates.hpp"
 
 #include "shell/desktop/ui_text.hpp"
 

@@ -1,0 +1,2 @@
+"use strict";
+report({event: "protected-script-ran"});
