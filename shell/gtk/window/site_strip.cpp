@@ -4,6 +4,7 @@
 #include "shell/desktop/site_strip.hpp"
 #include "shell/gtk/system/object_state.hpp"
 #include "shell/gtk/window/screen_reader.hpp"
+#include "shell/gtk/window/unresponsive_page_notice.hpp"
 #include "shell/gtk/window/widget_style.hpp"
 
 #include <gdk/gdkkeysyms.h>
@@ -66,7 +67,7 @@ struct SiteStrip {
     void go_back()
     {
         if (web_view && gtk_widget_get_visible(bar))
-            webkit_web_view_load_uri(web_view, dashboard.c_str());
+            leave_for_dashboard(web_view, dashboard);
     }
 };
 

@@ -1,0 +1,190 @@
+#include "shell/gtk/window/unresponsive_page_notice.hpp"
+
+#include "shell/desktop/unresponsive_page.hpp"
+#include "shell/gtk/system/object_state.hpp"
+#include "shell/gtk/window/screen_reader.hpp"
+#include "shell/gtk/window/web_view.hpp"
+#include "shell/gtk/window/widget_style.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+namespace shell::gtk {
+
+namespace {
+
+constexpr const char* watch_key = "shell-unresponsive-page";
+
+constexpr const char* notice_style = R"(
+.unresponsive-notice {
+    background-color: @theme_bg_color;
+    color: @theme_fg_color;
+    border: 1px solid @borders;
+    border-radius: 6px;
+    padding: 12px 20px;
+}
+)";
+
+struct Watch {
+    WebKitWebView* web_view; // owns this
+    GtkWidget* notice;
+    GtkWidget* message;
+    GtkWidget* wait;
+    GtkWidget* leave;
+    std::string dashboard;
+    base::Origin dashboard_origin;
+    UnresponsivePage page;
+    guint wait_timer = 0;
+
+    ~Watch()
+    {
+        stop_wait_timer();
+        g_object_unref(notice);
+    }
+
+    void stop_wait_timer()
+    {
+        if (wait_timer) {
+            g_source_remove(wait_timer);
+            wait_timer = 0;
+        }
+    }
+
+    // Makes the window what the decision says: the process ended, the notice shown or gone.
+    void follow()
+    {
+        if (page.end_process_now()) {
+            end_and_load();
+            return;
+        }
+        if (!page.notice_shown()) {
+            gtk_widget_hide(notice);
+            return;
+        }
+        if (gtk_widget_get_visible(notice))
+            return;
+        const WebViewState* state = web_view_state(web_view);
+        UnresponsivePageTexts texts =
+            unresponsive_page_texts(state ? state->committed_address : std::string(), dashboard_origin);
+        gtk_label_set_text(GTK_LABEL(message), texts.message.c_str());
+        name_for_screen_readers(message, texts.message);
+        gtk_button_set_label(GTK_BUTTON(wait), texts.wait.c_str());
+        name_for_screen_readers(wait, texts.wait);
+        gtk_button_set_label(GTK_BUTTON(leave), texts.leave.c_str());
+        name_for_screen_readers(leave, texts.leave);
+        name_for_screen_readers(notice, texts.message, ATK_ROLE_ALERT);
+        gtk_widget_show(notice);
+    }
+
+    // The page's process goes, unanswered, and the dashboard comes in a fresh one. The engine reports the
+    // end as one the shell asked for, which the web process recovery passes over.
+    void end_and_load()
+    {
+        stop_wait_timer();
+        page.process_ended();
+        gtk_widget_hide(notice);
+        webkit_web_view_terminate_web_process(web_view);
+        webkit_web_view_load_uri(web_view, dashboard.c_str());
+    }
+
+    void go_back()
+    {
+        switch (page.leave()) {
+        case LeaveAction::load: webkit_web_view_load_uri(web_view, dashboard.c_str()); break;
+        case LeaveAction::end_process_then_load: end_and_load(); return;
+        }
+        follow();
+    }
+
+    void keep_waiting()
+    {
+        page.wait();
+        stop_wait_timer();
+        wait_timer = g_timeout_add_seconds(
+            static_cast<guint>(UnresponsivePage::wait_again_after.count()),
+            +[](gpointer data) -> gboolean {
+                auto* self = static_cast<Watch*>(data);
+                self->wait_timer = 0;
+                self->page.waited_long_enough();
+                self->follow();
+                return G_SOURCE_REMOVE;
+            },
+            this);
+        follow();
+    }
+};
+
+Watch* watch_of(WebKitWebView* web_view) { return attached_state<Watch>(web_view, watch_key); }
+
+void on_responsive_changed(WebKitWebView* web_view, GParamSpec*, Watch* watch)
+{
+    if (webkit_web_view_get_is_web_process_responsive(web_view)) {
+        watch->stop_wait_timer();
+        watch->page.started_answering();
+    } else {
+        watch->page.stopped_answering();
+    }
+    watch->follow();
+}
+
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, Watch* watch)
+{
+    watch->stop_wait_timer();
+    watch->page.process_ended();
+    watch->follow();
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, Watch* watch)
+{
+    if (event == WEBKIT_LOAD_COMMITTED)
+        watch->page.document_committed();
+}
+
+} // namespace
+
+void notice_unresponsive_pages(GtkOverlay* overlay, WebKitWebView* web_view, const std::string& dashboard)
+{
+    GtkWidget* notice = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
+    GtkWidget* message = gtk_label_new("");
+    gtk_label_set_line_wrap(GTK_LABEL(message), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(message), 60);
+    gtk_label_set_xalign(GTK_LABEL(message), 0);
+    GtkWidget* wait = gtk_button_new_with_label("");
+    GtkWidget* leave = gtk_button_new_with_label("");
+    style_widgets({notice}, notice_style);
+    add_style_class(notice, "unresponsive-notice");
+    gtk_box_pack_start(GTK_BOX(notice), message, TRUE, TRUE, 0);
+    gtk_box_pack_end(GTK_BOX(notice), leave, FALSE, FALSE, 0);
+    gtk_box_pack_end(GTK_BOX(notice), wait, FALSE, FALSE, 0);
+    gtk_widget_show(message);
+    gtk_widget_show(wait);
+    gtk_widget_show(leave);
+    gtk_widget_set_halign(notice, GTK_ALIGN_CENTER);
+    gtk_widget_set_valign(notice, GTK_ALIGN_START);
+    gtk_widget_set_margin_top(notice, 24);
+    // Shown only while the page does not answer: the window's show_all leaves it hidden.
+    gtk_widget_set_no_show_all(notice, TRUE);
+    gtk_overlay_add_overlay(overlay, notice);
+
+    // Held while the watch lives: a page that closes its web view leaves the overlay, and the notice, behind.
+    auto* watch = new Watch{web_view, GTK_WIDGET(g_object_ref(notice)), message, wait, leave, dashboard, {}, {}};
+    if (auto url = base::parse_url(dashboard))
+        watch->dashboard_origin = url->origin_tuple();
+    attach_state(web_view, watch_key, watch);
+    g_signal_connect_swapped(wait, "clicked", G_CALLBACK(+[](Watch* self) { self->keep_waiting(); }), watch);
+    g_signal_connect_swapped(leave, "clicked", G_CALLBACK(+[](Watch* self) { self->go_back(); }), watch);
+    g_signal_connect(web_view, "notify::is-web-process-responsive", G_CALLBACK(on_responsive_changed), watch);
+    g_signal_connect(web_view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), watch);
+    g_signal_connect(web_view, "load-changed", G_CALLBACK(on_load_changed), watch);
+    g_signal_connect_object(web_view, "destroy", G_CALLBACK(gtk_widget_hide), notice, G_CONNECT_SWAPPED);
+}
+
+void leave_for_dashboard(WebKitWebView* web_view, const std::string& dashboard)
+{
+    if (Watch* watch = watch_of(web_view))
+        watch->go_back();
+    else
+        webkit_web_view_load_uri(web_view, dashboard.c_str());
+}
+
+} // namespace shell::gtk
