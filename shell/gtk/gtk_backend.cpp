@@ -196,7 +196,7 @@ base::Result<GtkWidget*> GtkBackend::fill_window(GtkWindow* window, const Window
     show_notifications_on_desktop(WEBKIT_WEB_VIEW(web_view));
     announce_full_screen(GTK_OVERLAY(overlay), WEBKIT_WEB_VIEW(web_view));
     make_escape_leave_full_screen(WEBKIT_WEB_VIEW(web_view));
-    notice_unresponsive_pages(GTK_OVERLAY(overlay), WEBKIT_WEB_VIEW(web_view), address);
+    notice_unresponsive_pages(window, GTK_OVERLAY(overlay), WEBKIT_WEB_VIEW(web_view), address);
     show_script_dialogs(window, WEBKIT_WEB_VIEW(web_view));
     show_load_failures(WEBKIT_WEB_VIEW(web_view));
     answer_certificate_requests(WEBKIT_WEB_VIEW(web_view));

@@ -6,6 +6,7 @@
 #include "shell/gtk/window/web_view.hpp"
 #include "shell/gtk/window/widget_style.hpp"
 
+#include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -140,9 +141,23 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, Watch* watch)
         watch->page.document_committed();
 }
 
+// Before the page sees the key, which a page that does not answer would never pass on: Alt+Home goes
+// back while the notice shows, on the dashboard too, where the strip that has the key is not shown.
+gboolean on_key_press(GtkWidget*, GdkEventKey* event, WebKitWebView* web_view)
+{
+    Watch* watch = watch_of(web_view);
+    guint held = event->state & gtk_accelerator_get_default_mod_mask();
+    if ((event->keyval != GDK_KEY_Home && event->keyval != GDK_KEY_KP_Home) || held != GDK_MOD1_MASK || !watch ||
+        !gtk_widget_get_visible(watch->notice))
+        return FALSE;
+    watch->go_back();
+    return TRUE;
+}
+
 } // namespace
 
-void notice_unresponsive_pages(GtkOverlay* overlay, WebKitWebView* web_view, const std::string& dashboard)
+void notice_unresponsive_pages(GtkWindow* window, GtkOverlay* overlay, WebKitWebView* web_view,
+                               const std::string& dashboard)
 {
     GtkWidget* notice = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
     GtkWidget* message = gtk_label_new("");
@@ -165,6 +180,7 @@ void notice_unresponsive_pages(GtkOverlay* overlay, WebKitWebView* web_view, con
     // Shown only while the page does not answer: the window's show_all leaves it hidden.
     gtk_widget_set_no_show_all(notice, TRUE);
     gtk_overlay_add_overlay(overlay, notice);
+    name_for_screen_readers(notice, "", ATK_ROLE_ALERT);
 
     // Held while the watch lives: a page that closes its web view leaves the overlay, and the notice, behind.
     auto* watch = new Watch{web_view, GTK_WIDGET(g_object_ref(notice)), message, wait, leave, dashboard, {}, {}};
@@ -177,6 +193,7 @@ void notice_unresponsive_pages(GtkOverlay* overlay, WebKitWebView* web_view, con
     g_signal_connect(web_view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), watch);
     g_signal_connect(web_view, "load-changed", G_CALLBACK(on_load_changed), watch);
     g_signal_connect_object(web_view, "destroy", G_CALLBACK(gtk_widget_hide), notice, G_CONNECT_SWAPPED);
+    g_signal_connect_object(window, "key-press-event", G_CALLBACK(on_key_press), web_view, G_CONNECT_DEFAULT);
 }
 
 void leave_for_dashboard(WebKitWebView* web_view, const std::string& dashboard)

@@ -7,12 +7,15 @@
 #include <string>
 
 typedef struct _GtkOverlay GtkOverlay;
+typedef struct _GtkWindow GtkWindow;
 typedef struct _WebKitWebView WebKitWebView;
 
 namespace shell::gtk {
 
-// `overlay` holds `web_view`; the notice goes on it. `dashboard` is the address going back loads.
-void notice_unresponsive_pages(GtkOverlay* overlay, WebKitWebView* web_view, const std::string& dashboard);
+// `overlay` holds `web_view`; the notice goes on it. `dashboard` is the address going back loads, by the
+// notice's button or Alt+Home in `window` while the notice shows.
+void notice_unresponsive_pages(GtkWindow* window, GtkOverlay* overlay, WebKitWebView* web_view,
+                               const std::string& dashboard);
 
 // Loads `dashboard` in `web_view`, ending its process first when it does not answer, or later, when the
 // engine finds it does not answer this load. A web view without the notice just loads it.
