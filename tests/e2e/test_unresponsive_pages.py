@@ -1,10 +1,12 @@
 """A page whose script spins, as the engine sees it: its web process stops answering the window's input.
 A notice over the page says so, named for a screen reader, naming the site, with "Wait" and the way back
-to the dashboard. Going back, by the notice's button, the strip's button or Alt+Home, ends the process
-that does not answer and loads the dashboard in a fresh one; the shell's "stopped" page never shows,
-however often it is done. Cases: a page of another site spinning without end in its top document; one
-of another site spinning in a frame of the dashboard; one that spins for a few seconds and answers again,
-when the notice goes by itself; a spinning page that asks before it is left (beforeunload)."""
+to the dashboard; "Wait" hides it, and it comes again while the page still does not answer. Going back,
+by the notice's button, the strip's button or Alt+Home, ends the process that does not answer and loads
+the dashboard in a fresh one; these ends are not taken for crashes (a crash after two of them still
+loads the dashboard again, not the shell's "stopped" page). Cases: a page of another site spinning
+without end in its top document; one of another site spinning in a frame of the dashboard; one that
+spins for a few seconds and answers again, when the notice goes by itself; a spinning page that asks
+before it is left (beforeunload)."""
 
 import contextlib
 import json
@@ -16,6 +18,7 @@ import unittest
 
 import accessibility
 import harness
+from test_web_process_recovery import kill_web_process
 
 CONFIG = harness.Config.load()
 PAGES = pathlib.Path(__file__).parent / "unresponsive_pages"
@@ -25,6 +28,7 @@ OTHER_SITE = f"localhost:{CONFIG.port}"
 PAGE_BLUE = (0x1F, 0x4F, 0xA8)
 # The engine finds a process that does not answer within seconds; far less than this.
 NOTICE_TIMEOUT = 30
+NOTICE_BACKGROUND = (246, 245, 244)  # the theme's, around the notice's buttons
 
 
 def near(colour, expected, tolerance=24):
@@ -97,19 +101,42 @@ class UnresponsivePageTest(unittest.TestCase):
     def no_notice(self):
         self.read(lambda tree: tree.find(role="frame") and not tree.find(role="alert", state="showing"))
 
-    def leave_point(self):
-        """Where the notice's last button (the way back) is on the screen: the notice hangs from the top of
-        the page in its middle, over the page's blue, and the button ends inside its right padding."""
-        image = self.screen.capture(self.window, self.client.folder)
+    def notice_box(self, image):
+        """The notice's top and bottom rows and its right edge, or None while it is not shown: it hangs
+        from the top of the page in its middle, over the page's blue."""
         middle = image.width // 2
         page_top = next(y for y in range(image.height) if near(image.pixel(middle, y), PAGE_BLUE))
         rows = [y for y in range(page_top, page_top + 200) if not near(image.pixel(middle, y), PAGE_BLUE)]
+        if not rows:
+            return None
         top, bottom = rows[0], rows[-1]
-        y = (top + bottom) // 2
         # The notice's right edge: the first of the page's blue right of the middle.
-        right = next(x for x in range(middle, image.width) if near(image.pixel(x, y), PAGE_BLUE)) - 1
+        right = next(x for x in range(middle, image.width) if near(image.pixel(x, (top + bottom) // 2), PAGE_BLUE))
+        return top, bottom, right - 1
+
+    def button_points(self):
+        """Where the notice's buttons are on the screen, from the last (the way back) leftwards: along a
+        row through their lower half, each is a run of their own shade between the notice's background."""
+        image = self.screen.capture(self.window, self.client.folder)
+        top, bottom, right = self.notice_box(image)
+        row = bottom - 14
+        buttons, start = [], None
+        for x in range(right - 2, image.width // 2 - 300, -1):
+            inside = not near(image.pixel(x, row), NOTICE_BACKGROUND, 3)
+            if inside and start is None:
+                start = x
+            elif not inside and start is not None:
+                if start - x > 10:
+                    buttons.append((x + start) // 2)
+                start = None
         origin = self.screen.geometry(self.window)
-        return origin.x + right - 30, origin.y + y
+        return [(origin.x + x, origin.y + (top + bottom) // 2) for x in buttons]
+
+    def wait_for_notice_gone(self):
+        self.screen.wait_for_pixels(self.window, self.client.folder, lambda image: self.notice_box(image) is None)
+
+    def leave_point(self):
+        return self.button_points()[0]
 
     def leave_by(self, how):
         """Goes back to the dashboard `how` ("key", "strip", "notice"); returns the seconds until the
@@ -144,6 +171,12 @@ class UnresponsivePageTest(unittest.TestCase):
         self.assertIsNotNone(notice.find(role="push button", name="Wait"), notice.describe())
         self.assertIsNotNone(notice.find(role="push button", name="Back to the dashboard"), notice.describe())
 
+        # "Wait": the notice goes, and comes again while the page still does not answer.
+        wait = self.button_points()[1]
+        self.screen.click(*wait)
+        self.wait_for_notice_gone()
+        self.wait_for_notice(message)
+
         # Alt+Home, which the busy page would never pass on: the dashboard, in a fresh process.
         self.assertLess(self.leave_by("key"), 10)
         self.no_notice()
@@ -158,6 +191,12 @@ class UnresponsivePageTest(unittest.TestCase):
         self.spin(tell_the_engine=False)
         self.assertLess(self.leave_by("strip"), 15)
         self.no_notice()
+
+        # Neither end was the page's failure: a crash now, the first one, loads the dashboard again
+        # rather than showing the page that says it stopped.
+        seen = self.mark()
+        kill_web_process(self.client)
+        self.report("loaded", seen, href=DASHBOARD)
         self.close()
 
     def test_a_frame_of_another_site_spinning_in_the_dashboard_is_left_by_the_notice(self):
@@ -177,6 +216,7 @@ class UnresponsivePageTest(unittest.TestCase):
         self.wait_for_notice(f"{OTHER_SITE} is not responding.")
         seen = self.mark()
         self.report("answering", 0, href=address)
+        self.wait_for_notice_gone()
         self.no_notice()
         # The page stays, its process too: nothing loaded since.
         self.assertEqual([r for r in self.stage.records.reports[seen:] if r.get("event") == "loaded"], [])
