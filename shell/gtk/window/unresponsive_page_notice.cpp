@@ -28,19 +28,21 @@ constexpr const char* notice_style = R"(
 
 struct Watch {
     WebKitWebView* web_view; // owns this
-    GtkWidget* notice;
-    GtkWidget* message;
-    GtkWidget* wait;
-    GtkWidget* leave;
+    GtkOverlay* overlay;     // weak: it holds the web view, and goes first when the window goes
     std::string dashboard;
     base::Origin dashboard_origin;
     UnresponsivePage page;
+    // Made each time it shows and destroyed when it goes, so that a screen reader meets it only while it
+    // shows, announced by its name; weak.
+    GtkWidget* notice = nullptr;
     guint wait_timer = 0;
 
     ~Watch()
     {
         stop_wait_timer();
-        g_object_unref(notice);
+        hide();
+        if (overlay)
+            g_object_remove_weak_pointer(G_OBJECT(overlay), reinterpret_cast<gpointer*>(&overlay));
     }
 
     void stop_wait_timer()
@@ -54,27 +56,24 @@ struct Watch {
     // Makes the window what the decision says: the process ended, the notice shown or gone.
     void follow()
     {
-        if (page.end_process_now()) {
+        if (page.end_process_now())
             end_and_load();
+        else if (page.notice_shown())
+            show();
+        else
+            hide();
+    }
+
+    void show();
+
+    void hide()
+    {
+        if (!notice)
             return;
-        }
-        if (!page.notice_shown()) {
-            gtk_widget_hide(notice);
-            return;
-        }
-        if (gtk_widget_get_visible(notice))
-            return;
-        const WebViewState* state = web_view_state(web_view);
-        UnresponsivePageTexts texts =
-            unresponsive_page_texts(state ? state->committed_address : std::string(), dashboard_origin);
-        gtk_label_set_text(GTK_LABEL(message), texts.message.c_str());
-        name_for_screen_readers(message, texts.message);
-        gtk_button_set_label(GTK_BUTTON(wait), texts.wait.c_str());
-        name_for_screen_readers(wait, texts.wait);
-        gtk_button_set_label(GTK_BUTTON(leave), texts.leave.c_str());
-        name_for_screen_readers(leave, texts.leave);
-        name_for_screen_readers(notice, texts.message, ATK_ROLE_ALERT);
-        gtk_widget_show(notice);
+        GtkWidget* gone = notice;
+        g_object_remove_weak_pointer(G_OBJECT(notice), reinterpret_cast<gpointer*>(&notice));
+        notice = nullptr;
+        gtk_widget_destroy(gone);
     }
 
     // The page's process goes, unanswered, and the dashboard comes in a fresh one. The engine reports the
@@ -83,7 +82,7 @@ struct Watch {
     {
         stop_wait_timer();
         page.process_ended();
-        gtk_widget_hide(notice);
+        hide();
         webkit_web_view_terminate_web_process(web_view);
         webkit_web_view_load_uri(web_view, dashboard.c_str());
     }
@@ -114,6 +113,42 @@ struct Watch {
         follow();
     }
 };
+
+void Watch::show()
+{
+    if (notice || !overlay)
+        return;
+    const WebViewState* state = web_view_state(web_view);
+    UnresponsivePageTexts texts =
+        unresponsive_page_texts(state ? state->committed_address : std::string(), dashboard_origin);
+    notice = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
+    GtkWidget* message = gtk_label_new(texts.message.c_str());
+    gtk_label_set_line_wrap(GTK_LABEL(message), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(message), 60);
+    gtk_label_set_xalign(GTK_LABEL(message), 0);
+    name_for_screen_readers(message, texts.message);
+    GtkWidget* wait = gtk_button_new_with_label(texts.wait.c_str());
+    name_for_screen_readers(wait, texts.wait);
+    GtkWidget* leave = gtk_button_new_with_label(texts.leave.c_str());
+    name_for_screen_readers(leave, texts.leave);
+    // Clicked, never pressed by keys meant for the page: the focus stays where it was.
+    gtk_widget_set_focus_on_click(wait, FALSE);
+    gtk_widget_set_focus_on_click(leave, FALSE);
+    style_widgets({notice}, notice_style);
+    add_style_class(notice, "unresponsive-notice");
+    gtk_box_pack_start(GTK_BOX(notice), message, TRUE, TRUE, 0);
+    gtk_box_pack_end(GTK_BOX(notice), leave, FALSE, FALSE, 0);
+    gtk_box_pack_end(GTK_BOX(notice), wait, FALSE, FALSE, 0);
+    gtk_widget_set_halign(notice, GTK_ALIGN_CENTER);
+    gtk_widget_set_valign(notice, GTK_ALIGN_START);
+    gtk_widget_set_margin_top(notice, 24);
+    name_for_screen_readers(notice, texts.message, ATK_ROLE_ALERT);
+    g_signal_connect_swapped(wait, "clicked", G_CALLBACK(+[](Watch* self) { self->keep_waiting(); }), this);
+    g_signal_connect_swapped(leave, "clicked", G_CALLBACK(+[](Watch* self) { self->go_back(); }), this);
+    g_object_add_weak_pointer(G_OBJECT(notice), reinterpret_cast<gpointer*>(&notice));
+    gtk_overlay_add_overlay(overlay, notice);
+    gtk_widget_show_all(notice);
+}
 
 Watch* watch_of(WebKitWebView* web_view) { return attached_state<Watch>(web_view, watch_key); }
 
@@ -148,7 +183,7 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, WebKitWebView* web_view)
     Watch* watch = watch_of(web_view);
     guint held = event->state & gtk_accelerator_get_default_mod_mask();
     if ((event->keyval != GDK_KEY_Home && event->keyval != GDK_KEY_KP_Home) || held != GDK_MOD1_MASK || !watch ||
-        !gtk_widget_get_visible(watch->notice))
+        !watch->notice)
         return FALSE;
     watch->go_back();
     return TRUE;
@@ -159,40 +194,16 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, WebKitWebView* web_view)
 void notice_unresponsive_pages(GtkWindow* window, GtkOverlay* overlay, WebKitWebView* web_view,
                                const std::string& dashboard)
 {
-    GtkWidget* notice = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
-    GtkWidget* message = gtk_label_new("");
-    gtk_label_set_line_wrap(GTK_LABEL(message), TRUE);
-    gtk_label_set_max_width_chars(GTK_LABEL(message), 60);
-    gtk_label_set_xalign(GTK_LABEL(message), 0);
-    GtkWidget* wait = gtk_button_new_with_label("");
-    GtkWidget* leave = gtk_button_new_with_label("");
-    style_widgets({notice}, notice_style);
-    add_style_class(notice, "unresponsive-notice");
-    gtk_box_pack_start(GTK_BOX(notice), message, TRUE, TRUE, 0);
-    gtk_box_pack_end(GTK_BOX(notice), leave, FALSE, FALSE, 0);
-    gtk_box_pack_end(GTK_BOX(notice), wait, FALSE, FALSE, 0);
-    gtk_widget_show(message);
-    gtk_widget_show(wait);
-    gtk_widget_show(leave);
-    gtk_widget_set_halign(notice, GTK_ALIGN_CENTER);
-    gtk_widget_set_valign(notice, GTK_ALIGN_START);
-    gtk_widget_set_margin_top(notice, 24);
-    // Shown only while the page does not answer: the window's show_all leaves it hidden.
-    gtk_widget_set_no_show_all(notice, TRUE);
-    gtk_overlay_add_overlay(overlay, notice);
-    name_for_screen_readers(notice, "", ATK_ROLE_ALERT);
-
-    // Held while the watch lives: a page that closes its web view leaves the overlay, and the notice, behind.
-    auto* watch = new Watch{web_view, GTK_WIDGET(g_object_ref(notice)), message, wait, leave, dashboard, {}, {}};
+    auto* watch = new Watch{web_view, overlay, dashboard, {}, {}};
     if (auto url = base::parse_url(dashboard))
         watch->dashboard_origin = url->origin_tuple();
+    g_object_add_weak_pointer(G_OBJECT(overlay), reinterpret_cast<gpointer*>(&watch->overlay));
     attach_state(web_view, watch_key, watch);
-    g_signal_connect_swapped(wait, "clicked", G_CALLBACK(+[](Watch* self) { self->keep_waiting(); }), watch);
-    g_signal_connect_swapped(leave, "clicked", G_CALLBACK(+[](Watch* self) { self->go_back(); }), watch);
     g_signal_connect(web_view, "notify::is-web-process-responsive", G_CALLBACK(on_responsive_changed), watch);
     g_signal_connect(web_view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), watch);
     g_signal_connect(web_view, "load-changed", G_CALLBACK(on_load_changed), watch);
-    g_signal_connect_object(web_view, "destroy", G_CALLBACK(gtk_widget_hide), notice, G_CONNECT_SWAPPED);
+    // A page that closes its web view takes the notice along.
+    g_signal_connect_swapped(web_view, "destroy", G_CALLBACK(+[](Watch* self) { self->hide(); }), watch);
     g_signal_connect_object(window, "key-press-event", G_CALLBACK(on_key_press), web_view, G_CONNECT_DEFAULT);
 }
 
