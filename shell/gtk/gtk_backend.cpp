@@ -21,6 +21,7 @@
 #include "shell/gtk/window/identity/full_screen_escape.hpp"
 #include "shell/gtk/window/identity/full_screen_notice.hpp"
 #include "shell/gtk/window/identity/site_strip.hpp"
+#include "shell/gtk/window/identity/unresponsive_page_notice.hpp"
 #include "shell/gtk/window/keys/browser_shortcuts.hpp"
 #include "shell/gtk/window/page/page_user_actions.hpp"
 #include "shell/gtk/window/view/load_failure_page.hpp"
@@ -196,6 +197,7 @@ base::Result<GtkWidget*> GtkBackend::fill_window(GtkWindow* window, const Window
     show_notifications_on_desktop(WEBKIT_WEB_VIEW(web_view));
     announce_full_screen(GTK_OVERLAY(overlay), WEBKIT_WEB_VIEW(web_view));
     make_escape_leave_full_screen(WEBKIT_WEB_VIEW(web_view));
+    notice_unresponsive_pages(window, GTK_OVERLAY(overlay), WEBKIT_WEB_VIEW(web_view), address);
     show_script_dialogs(window, WEBKIT_WEB_VIEW(web_view));
     show_load_failures(WEBKIT_WEB_VIEW(web_view));
     answer_certificate_requests(WEBKIT_WEB_VIEW(web_view));

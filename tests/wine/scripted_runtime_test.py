@@ -865,13 +865,13 @@ class AWorkingDay(unittest.TestCase):
         self.assertEqual(s.call("ICoreWebView2Controller::Close")["again"], False)
         self.assertLess(s.index("runtime: session may end"), s.index("ICoreWebView2Controller::Close"))
 
-    def test_a_page_that_stops_answering_is_named_and_left_for_the_dashboard(self):
+    def test_a_dashboard_that_stops_answering_is_named_and_opened_afresh(self):
         s = self.client.run({
             "steps": [
                 {"do": "process_failed", "kind": "render_process_unresponsive", "reason": "unresponsive",
                  "exit_code": 259},
                 {"do": "windows"},
-                {"do": "click_button", "text": "Back to the dashboard"},
+                {"do": "click_button", "text": "Reload the dashboard"},
                 {"do": "await_document"},
                 {"do": "windows"},
                 {"do": "focus"},
@@ -880,7 +880,7 @@ class AWorkingDay(unittest.TestCase):
         self.assertEqual((s.status, s.stderr), (0, ""))
         notice, after = s.calls("runtime: windows")
         self.assertEqual(sorted(notice["beside_web_view"]),
-                         sorted(["app.korvelle.com is not responding.", "Wait", "Back to the dashboard"]))
+                         sorted(["The dashboard is not responding.", "Wait", "Reload the dashboard"]))
         self.assertIn([0, 32, 1280, 860], [e["value"] for e in s.calls("ICoreWebView2Controller::put_Bounds")])
         self.assertTrue(s.call("runtime: button clicked")["found"])
         # The hung page went with its web view; a new one shows the dashboard.

@@ -3,6 +3,7 @@
 #include "base/url/url.hpp"
 #include "shell/desktop/site_strip.hpp"
 #include "shell/gtk/system/object_state.hpp"
+#include "shell/gtk/window/identity/unresponsive_page_notice.hpp"
 #include "shell/gtk/window/widgets/screen_reader.hpp"
 #include "shell/gtk/window/widgets/widget_style.hpp"
 
@@ -66,7 +67,7 @@ struct SiteStrip {
     void go_back()
     {
         if (web_view && gtk_widget_get_visible(bar))
-            webkit_web_view_load_uri(web_view, dashboard.c_str());
+            leave_for_dashboard(web_view, dashboard);
     }
 };
 

@@ -24,9 +24,9 @@ void PageNotice::show(HWND host, const UnresponsivePageTexts& texts)
     }
     if (text_ == nullptr || wait_ == nullptr || back_ == nullptr)
         return;
-    SetWindowTextW(text_, to_utf16(texts.text).c_str());
+    SetWindowTextW(text_, to_utf16(texts.message).c_str());
     SetWindowTextW(wait_, to_utf16(texts.wait).c_str());
-    SetWindowTextW(back_, to_utf16(texts.back).c_str());
+    SetWindowTextW(back_, to_utf16(texts.leave).c_str());
     height_ = scaled(host, notice_height_at_96_dpi);
     shown_ = true;
     for (HWND control : {text_, wait_, back_})

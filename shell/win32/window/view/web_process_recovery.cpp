@@ -1,7 +1,7 @@
 #include "shell/win32/window/view/web_view.hpp"
 
 #include "base/fatal.hpp"
-#include "shell/desktop/site_strip.hpp"
+#include "base/url/url.hpp"
 #include "shell/desktop/unresponsive_page.hpp"
 #include "shell/win32/system/system_theme.hpp"
 #include "shell/win32/system/text.hpp"
@@ -31,7 +31,10 @@ void WebView::page_unresponsive()
     if (!unresponsive_.reported(UnresponsiveNotice::Clock::now()))
         return;
     const std::string address = showing_own_document_ && plan_ ? plan_->address : source();
-    page_notice_.show(host_, unresponsive_page_texts(site_name(address)));
+    base::Origin dashboard;
+    if (auto parsed = base::parse_url(plan_ ? plan_->address : std::string()))
+        dashboard = parsed->origin_tuple();
+    page_notice_.show(host_, unresponsive_page_texts(address, dashboard));
     lay_out();
 }
 

@@ -1,7 +1,5 @@
 #include "shell/win32/portable/view/unresponsive_notice.hpp"
 
-#include "shell/desktop/unresponsive_page.hpp"
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,15 +46,6 @@ TEST(UnresponsiveNotice, ANewDocumentOrLeavingEndsTheHang)
     notice.wait(start + 2s);
     notice.ended();
     EXPECT_TRUE(notice.reported(start + 3s));
-}
-
-TEST(UnresponsivePageTexts, NameTheSiteOrThePage)
-{
-    const auto named = shell::unresponsive_page_texts("example.com");
-    EXPECT_EQ(named.text, "example.com is not responding.");
-    EXPECT_EQ(named.wait, "Wait");
-    EXPECT_EQ(named.back, "Back to the dashboard");
-    EXPECT_EQ(shell::unresponsive_page_texts("").text, "This page is not responding.");
 }
 
 } // namespace
