@@ -16,16 +16,10 @@ import unittest
 import harness
 import make_certificate
 import server as https
+from forwarding_dashboard import DASHBOARD
 
 CONFIG = harness.Config.load()
 HEADING = "This page cannot be reached"
-DASHBOARD = """<!doctype html><meta charset="utf-8"><title>dashboard</title>
-<script>
-fetch("/plan.json").then((answer) => answer.json()).then((plan) => {
-    if (plan.next) location.replace(plan.next);
-    else fetch("/report", {method: "POST", body: JSON.stringify({event: "loaded", href: location.href})});
-});
-</script>"""
 
 
 def free_port():

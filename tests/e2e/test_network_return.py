@@ -17,7 +17,7 @@ import unittest
 
 import harness
 import server as https
-from test_load_failures import DASHBOARD
+from forwarding_dashboard import DASHBOARD
 
 CONFIG = harness.Config.load()
 INSIDE = "KORVELLE_E2E_OWN_NETWORK"

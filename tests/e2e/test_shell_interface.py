@@ -17,7 +17,7 @@ import unittest
 
 import accessibility
 import harness
-from test_web_process_recovery import kill_web_process
+from web_process import kill_web_process
 
 CONFIG = harness.Config.load()
 LANGUAGES = [line.strip() for line in (pathlib.Path(__file__).parents[2] / "po" / "LINGUAS").read_text().splitlines()
