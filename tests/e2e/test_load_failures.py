@@ -7,8 +7,6 @@ the window shows as a user would copy it: select all, copy, and read the clipboa
 import contextlib
 import json
 import pathlib
-import socket
-import ssl
 import tempfile
 import threading
 import unittest
@@ -16,22 +14,11 @@ import unittest
 import harness
 import make_certificate
 import server as https
+from forwarding_dashboard import DASHBOARD
+from free_port import unused_ports
 
 CONFIG = harness.Config.load()
 HEADING = "This page cannot be reached"
-DASHBOARD = """<!doctype html><meta charset="utf-8"><title>dashboard</title>
-<script>
-fetch("/plan.json").then((answer) => answer.json()).then((plan) => {
-    if (plan.next) location.replace(plan.next);
-    else fetch("/report", {method: "POST", body: JSON.stringify({event: "loaded", href: location.href})});
-});
-</script>"""
-
-
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
 
 
 class DroppingServer:
@@ -39,48 +26,32 @@ class DroppingServer:
     closes the connection without a word."""
 
     def __init__(self):
-        self.tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        self.tls.load_cert_chain(str(CONFIG.certificate), str(CONFIG.key))
-        self.listener = socket.create_server(("127.0.0.1", 0))
-        self.port = self.listener.getsockname()[1]
         self.requests = 0
-        self._thread = threading.Thread(target=self._serve, daemon=True)
-        self._thread.start()
+        self._server = https.RawServer(self._drop, certificate=CONFIG.certificate, key=CONFIG.key,
+                                       timeout=harness.START_TIMEOUT)
+        self.port = self._server.port
 
-    def _serve(self):
-        while True:
-            try:
-                connection, _ = self.listener.accept()
-            except OSError:
-                return
-            with contextlib.suppress(OSError, ssl.SSLError), connection:
-                connection.settimeout(harness.START_TIMEOUT)
-                with self.tls.wrap_socket(connection, server_side=True) as secure:
-                    https.read_request(secure)
-                    self.requests += 1
+    def _drop(self, secure):
+        with secure:
+            https.read_request(secure)
+            self.requests += 1
 
     def stop(self):
-        self.listener.close()
+        self._server.stop()
 
 
 class HoldingServer:
     """Takes connections and holds them unanswered until released, then closes them all."""
 
     def __init__(self, port=0):
-        self.listener = socket.create_server(("127.0.0.1", port))
-        self.port = self.listener.getsockname()[1]
         self.connections = []
         self._lock = threading.Lock()
-        threading.Thread(target=self._serve, daemon=True).start()
+        self._server = https.RawServer(self._hold, ("127.0.0.1", port))
+        self.port = self._server.port
 
-    def _serve(self):
-        while True:
-            try:
-                connection, _ = self.listener.accept()
-            except OSError:
-                return
-            with self._lock:
-                self.connections.append(connection)
+    def _hold(self, connection):
+        with self._lock:
+            self.connections.append(connection)
 
     def release(self):
         with self._lock:
@@ -89,10 +60,7 @@ class HoldingServer:
             self.connections.clear()
 
     def stop(self):
-        # A listener closed while a thread waits in accept() would go on listening: shut it down first.
-        with contextlib.suppress(OSError):
-            self.listener.shutdown(socket.SHUT_RDWR)
-        self.listener.close()
+        self._server.stop()
         self.release()
 
 
@@ -131,7 +99,7 @@ class LoadFailuresTest(unittest.TestCase):
         # server is up.
         for keys in (("Tab", "Return"), ("F5",)):
             with self.subTest(keys=keys):
-                port = free_port()
+                port = unused_ports()[0]
                 address = f"https://127.0.0.1:{port}/board.html"
                 client, _ = self.open(address)
                 text = self.failure_page(client, address)
@@ -150,7 +118,7 @@ class LoadFailuresTest(unittest.TestCase):
         # The first load is refused; the server then takes connections and holds them: while the try is
         # on its way the page says it is trying, and once the server drops them the failure page says
         # that it tried again, and when.
-        port = free_port()
+        port = unused_ports()[0]
         address = f"https://127.0.0.1:{port}/board.html"
         client, _ = self.open(address)
         text = self.failure_page(client, address)

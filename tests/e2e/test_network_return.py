@@ -7,7 +7,6 @@ added (the monitor says the network is back), and the page loads without anyone 
 
 import os
 import pathlib
-import socket
 import subprocess
 import sys
 import tempfile
@@ -17,7 +16,7 @@ import unittest
 
 import harness
 import server as https
-from test_load_failures import DASHBOARD
+from forwarding_dashboard import DASHBOARD
 
 CONFIG = harness.Config.load()
 INSIDE = "KORVELLE_E2E_OWN_NETWORK"
@@ -32,28 +31,22 @@ class PlainServer:
     """Answers every request on all addresses of a port with a small page, and keeps the request lines."""
 
     def __init__(self):
-        self.listener = socket.create_server(("0.0.0.0", 0))
-        self.port = self.listener.getsockname()[1]
         self.requests = []
         self.seen = threading.Event()
-        threading.Thread(target=self._serve, daemon=True).start()
+        self._server = https.RawServer(self._answer, ("0.0.0.0", 0))
+        self.port = self._server.port
 
-    def _serve(self):
-        while True:
-            try:
-                connection, _ = self.listener.accept()
-            except OSError:
-                return
-            with connection:
-                request = https.read_request(connection)
-                body = b"<!doctype html><title>back</title><p>the network is back</p>"
-                connection.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n"
-                                   b"Content-Length: " + str(len(body)).encode() + b"\r\n\r\n" + body)
-                self.requests.append(request.split("\r\n", 1)[0])
-                self.seen.set()
+    def _answer(self, connection):
+        with connection:
+            request = https.read_request(connection)
+            body = b"<!doctype html><title>back</title><p>the network is back</p>"
+            connection.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n"
+                               b"Content-Length: " + str(len(body)).encode() + b"\r\n\r\n" + body)
+            self.requests.append(request.split("\r\n", 1)[0])
+            self.seen.set()
 
     def stop(self):
-        self.listener.close()
+        self._server.stop()
 
 
 @unittest.skipUnless(os.environ.get(INSIDE), "runs in a network namespace of its own: run the module as a program")

@@ -12,7 +12,7 @@ import time
 import unittest
 
 import harness
-from test_site_permissions import PAGES, SITE, Prompted, kept_file
+from permission_prompt import PAGES, SITE, Prompted, kept_file
 
 CONFIG = harness.Config.load()
 SERVICE = pathlib.Path(harness.__file__).parent / "notification_service.py"

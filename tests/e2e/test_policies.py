@@ -13,23 +13,12 @@ import unittest
 
 import harness
 import server as https
+from free_port import unused_ports
 from policy_page import PAGES, PolicyPage
 
 CONFIG = harness.Config.load()
 AT_SCALE_1 = {"devicePixelRatio": 1, "scale": 1, "innerWidth": 1280, "innerHeight": 860, "barWidth": 100}
 BAR_COLOUR = (230, 30, 140)  # #bar in policy.css, 100 CSS pixels wide
-
-
-def free_ports(count):
-    """Ports on 127.0.0.1 that nothing listens on now."""
-    sockets = [socket.socket() for _ in range(count)]
-    try:
-        for each in sockets:
-            each.bind(("127.0.0.1", 0))
-        return [each.getsockname()[1] for each in sockets]
-    finally:
-        for each in sockets:
-            each.close()
 
 
 def listens(port):
@@ -137,7 +126,7 @@ class DeveloperToolsTest(PageTestCase):
     def test_developer_tools_cannot_be_opened(self):
         with harness.Stage(CONFIG, pages=PAGES) as stage:
             # The engine's remote inspector listens where these say, unless the client keeps it shut.
-            ports = free_ports(2)
+            ports = unused_ports(2)
             page = PolicyPage.open(stage, environment={"WEBKIT_INSPECTOR_SERVER": f"127.0.0.1:{ports[0]}",
                                                        "WEBKIT_INSPECTOR_HTTP_SERVER": f"127.0.0.1:{ports[1]}"})
             for port in ports:

@@ -11,13 +11,13 @@ import contextlib
 import gettext
 import json
 import pathlib
-import socket
 import tempfile
 import unittest
 
 import accessibility
 import harness
-from test_web_process_recovery import kill_web_process
+from free_port import unused_ports
+from web_process import kill_web_process
 
 CONFIG = harness.Config.load()
 LANGUAGES = [line.strip() for line in (pathlib.Path(__file__).parents[2] / "po" / "LINGUAS").read_text().splitlines()
@@ -37,12 +37,6 @@ setInterval(() => fetch("/plan.json", {cache: "no-store"}).then((a) => a.json())
     if (plan.next) location.replace(plan.next);
 }), 300);
 </script>"""
-
-
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
 
 
 def catalogue(language):
@@ -124,7 +118,7 @@ class ShellInterfaceTest(unittest.TestCase):
         self.read(client, lambda tree: not tree.find(role="tool bar", state="showing"))
 
         # The load-failure page: a document in the language, its heading, explanation and retry link.
-        port = free_port()
+        port = unused_ports()[0]
         address = f"https://127.0.0.1:{port}/board"
         (self.pages / "plan.json").write_text(json.dumps({"next": address}), encoding="utf-8")
         heading = _("This page cannot be reached")

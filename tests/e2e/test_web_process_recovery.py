@@ -2,35 +2,12 @@
 one that dies again within a minute leaves the shell's own page, which says the dashboard stopped and
 whose button loads it again. The client itself runs on throughout."""
 
-import os
-import signal
 import unittest
 
 import harness
+from web_process import descendants, kill_web_process
 
 CONFIG = harness.Config.load()
-WEB_PROCESS = "WebKitWebProces"  # the engine's web process, as /proc names it (15 characters)
-
-
-def descendants(pid):
-    """The live descendants of a process, as (pid, command name) pairs."""
-    children = {}
-    for child, name, parent, _ in harness.live_processes():
-        children.setdefault(parent, []).append((child, name))
-    found, queue = [], [pid]
-    while queue:
-        for child in children.get(queue.pop(), []):
-            found.append(child)
-            queue.append(child[0])
-    return found
-
-
-def kill_web_process(client):
-    processes = [pid for pid, name in descendants(client.pid) if name == WEB_PROCESS]
-    if len(processes) != 1:
-        raise AssertionError(f"not one web process under the client: {descendants(client.pid)}")
-    os.kill(processes[0], signal.SIGKILL)
-    return processes[0]
 
 
 class WebProcessRecoveryTest(unittest.TestCase):

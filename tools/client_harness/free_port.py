@@ -7,6 +7,9 @@ The port is drawn at random from 20000 to 32767, the ports below the range the s
 outgoing connections (32768 and up on Linux; where it is set lower, its ports are left out), so a
 connection of any program cannot take it later. Two build folders configured one after the other get
 different ports unless the draw meets twice among some twelve thousand.
+
+Imported, `unused_ports(count)` draws such ports for a test: ones nothing listens on, as for an address
+that must be refused or a server to start there later.
 """
 
 import pathlib
@@ -37,18 +40,32 @@ def is_free(port):
     return True
 
 
-def main():
+def unused_ports(count=1):
+    """`count` distinct ports from 20000 to 32767, outside the outgoing connections' range, that nothing
+    on 127.0.0.1 uses now; OSError when TRIES draws find too few."""
     low, high = ephemeral_range()
     candidates = [port for port in range(LOWEST, HIGHEST + 1) if not low <= port <= high] \
         or list(range(LOWEST, HIGHEST + 1))
     draw = random.SystemRandom()
+    found = []
     for _ in range(TRIES):
         port = draw.choice(candidates)
-        if is_free(port):
-            print(port)
-            return 0
-    print(f"no free port among {TRIES} tried from {LOWEST} to {HIGHEST}", file=sys.stderr)
-    return 1
+        if port not in found and is_free(port):
+            found.append(port)
+            if len(found) == count:
+                return found
+    wanted = "no free port" if count == 1 else f"no {count} free ports"
+    raise OSError(f"{wanted} among {TRIES} tried from {LOWEST} to {HIGHEST}")
+
+
+def main():
+    try:
+        port = unused_ports()[0]
+    except OSError as error:
+        print(error, file=sys.stderr)
+        return 1
+    print(port)
+    return 0
 
 
 if __name__ == "__main__":

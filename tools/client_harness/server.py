@@ -7,18 +7,23 @@ such reports (report.js beside this file, which the test pages share). Paths und
 choosing; a request without the right ones gets 401 and a page that reports it. It records every request
 (method, target, every header in the order received) and every connection whose TLS handshake failed.
 It runs on threads in the caller's own process, which reads and waits on the records through
-`HttpsServer.records`. `read_request()` reads one request's head from a socket, for the tests' own
-small servers.
+`HttpsServer.records`.
+
+For the tests' own small servers, which answer as no web server would (drop the connection, hold it,
+answer on every address), `RawServer` listens and hands each connection to a function of the test's, and
+`read_request()` reads one request's head from a socket.
 """
 
 import base64
 import ctypes
+import contextlib
 import ctypes.util
 import dataclasses
 import http.server
 import json
 import mimetypes
 import pathlib
+import socket
 import ssl
 import sys
 import threading
@@ -352,3 +357,47 @@ class HttpsServer:
     def __exit__(self, *exc):
         self.stop()
 
+
+class RawServer:
+    """Listens on `address` ((host, port); port 0 picks a free one) and, on a daemon thread, accepts one
+    connection after the other and calls `serve(connection)` with each. `serve` owns the connection: it
+    closes it (a `with connection:` block) or keeps it. With `certificate` and `key` (PEM files) each
+    connection's TLS handshake is done first and `serve` gets the TLS socket; a connection whose handshake
+    fails is closed and the next one taken. `timeout` is set on each connection before the handshake. An
+    OSError or ssl.SSLError out of `serve`, as when the client hangs up, closes that connection only."""
+
+    def __init__(self, serve, address=("127.0.0.1", 0), certificate=None, key=None, timeout=None):
+        self._serve = serve
+        self._timeout = timeout
+        self._tls = None
+        if certificate is not None:
+            self._tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            self._tls.load_cert_chain(str(certificate), str(key))
+        try:
+            self._listener = socket.create_server(address)
+        except OSError as error:
+            raise OSError(f"cannot listen on {address[0]}:{address[1]}: {error}") from error
+        self.port = self._listener.getsockname()[1]
+        self._thread = threading.Thread(target=self._accept, name="raw-server", daemon=True)
+        self._thread.start()
+
+    def _accept(self):
+        while True:
+            try:
+                connection, _ = self._listener.accept()
+            except OSError:
+                return
+            try:
+                connection.settimeout(self._timeout)
+                if self._tls is not None:
+                    connection = self._tls.wrap_socket(connection, server_side=True)
+                self._serve(connection)
+            except (OSError, ssl.SSLError):
+                connection.close()
+
+    def stop(self):
+        """Stops listening; connections `serve` kept stay open. A listener closed while its thread waits
+        in accept() would go on listening: it is shut down first."""
+        with contextlib.suppress(OSError):
+            self._listener.shutdown(socket.SHUT_RDWR)
+        self._listener.close()
