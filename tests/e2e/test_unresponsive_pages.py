@@ -18,7 +18,7 @@ import unittest
 
 import accessibility
 import harness
-from test_web_process_recovery import kill_web_process
+from web_process import kill_web_process
 
 CONFIG = harness.Config.load()
 PAGES = pathlib.Path(__file__).parent / "unresponsive_pages"
