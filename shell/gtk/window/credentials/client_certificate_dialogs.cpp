@@ -2,10 +2,10 @@
 
 #include "shell/desktop/ui_text.hpp"
 #include "shell/gtk/portable/credentials/client_certificates.hpp"
-#include "shell/gtk/portable/dialogs/prompt_readiness.hpp"
 #include "shell/gtk/profile/certificates/accepted_authorities.hpp"
 #include "shell/gtk/profile/certificates/token_certificates.hpp"
 #include "shell/gtk/system/object_state.hpp"
+#include "shell/gtk/window/widgets/answer_after_a_moment.hpp"
 #include "shell/gtk/window/widgets/closes_with_window.hpp"
 #include "shell/gtk/window/widgets/screen_reader.hpp"
 #include "shell/gtk/window/widgets/widget_style.hpp"
@@ -71,9 +71,6 @@ struct Asking {
     GtkWidget* list = nullptr;                   // the picker's rows
     GtkWidget* pin = nullptr;                    // the PIN entry
     gulong cancelled = 0;
-    // Until the dialog has been up a moment, it gives nothing: a key meant for the page (Return, a
-    // digit) neither picks a certificate nor spends one of the card's tries. Cancel works at once.
-    guint ready_timer = 0;
 };
 
 GtkWidget* make_dialog(WebKitWebView* web_view, const char* title, const char* accept)
@@ -104,20 +101,10 @@ void show_dialog(GtkWidget* dialog, Asking* asking, GCallback on_response)
     g_object_ref(asking->request);
     asking->cancelled = g_signal_connect_swapped(asking->request, "cancelled", G_CALLBACK(gtk_widget_destroy), dialog);
     g_signal_connect(dialog, "response", on_response, asking);
-    gtk_dialog_set_response_sensitive(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT, FALSE);
-    asking->ready_timer = g_timeout_add(
-        static_cast<guint>(prompt_answer_delay.count()),
-        +[](gpointer data) -> gboolean {
-            auto* self = static_cast<Asking*>(data);
-            self->ready_timer = 0;
-            GtkWidget* toplevel = gtk_widget_get_toplevel(self->list ? self->list : self->pin);
-            gtk_dialog_set_response_sensitive(GTK_DIALOG(toplevel), GTK_RESPONSE_ACCEPT, TRUE);
-            return G_SOURCE_REMOVE;
-        },
-        asking);
+    // Until the dialog has been up a moment, it gives nothing: a key meant for the page (Return, a
+    // digit) neither picks a certificate nor spends one of the card's tries. Cancel works at once.
+    answer_after_a_moment(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
     g_signal_connect_swapped(dialog, "destroy", G_CALLBACK(+[](Asking* self) {
-                                 if (self->ready_timer)
-                                     g_source_remove(self->ready_timer);
                                  if (self->cancelled)
                                      g_signal_handler_disconnect(self->request, self->cancelled);
                                  g_object_unref(self->request);
@@ -163,12 +150,12 @@ void pick(WebKitWebView* web_view, WebKitAuthenticationRequest* request, std::st
     GtkListBoxRow* first = gtk_list_box_get_row_at_index(GTK_LIST_BOX(list), 0);
     gtk_list_box_select_row(GTK_LIST_BOX(list), first);
     auto* asking = new Asking{web_view, request, std::move(host), std::move(certificates), list};
-    g_signal_connect(list, "row-activated", G_CALLBACK(+[](GtkListBox* rows, GtkListBoxRow*, Asking* self) {
-                         if (!self->ready_timer)
-                             gtk_dialog_response(GTK_DIALOG(gtk_widget_get_toplevel(GTK_WIDGET(rows))),
-                                                 GTK_RESPONSE_ACCEPT);
+    g_signal_connect(list, "row-activated", G_CALLBACK(+[](GtkListBox* rows, GtkListBoxRow*, gpointer) {
+                         auto* picker = GTK_DIALOG(gtk_widget_get_toplevel(GTK_WIDGET(rows)));
+                         if (answers_yet(picker, GTK_RESPONSE_ACCEPT))
+                             gtk_dialog_response(picker, GTK_RESPONSE_ACCEPT);
                      }),
-                     asking);
+                     nullptr);
     show_dialog(dialog, asking, G_CALLBACK(on_pick));
     gtk_widget_grab_focus(GTK_WIDGET(first));
 }

@@ -4,8 +4,8 @@
 #include "shell/desktop/site_strip.hpp"
 #include "shell/gtk/portable/credentials/sign_in_requests.hpp"
 #include "shell/gtk/portable/credentials/sign_in_texts.hpp"
-#include "shell/gtk/portable/dialogs/prompt_readiness.hpp"
 #include "shell/gtk/system/object_state.hpp"
+#include "shell/gtk/window/widgets/answer_after_a_moment.hpp"
 #include "shell/gtk/window/widgets/closes_with_window.hpp"
 #include "shell/gtk/window/widgets/screen_reader.hpp"
 #include "shell/gtk/window/widgets/widget_style.hpp"
@@ -65,7 +65,6 @@ struct Asking {
     GtkWidget* user_name = nullptr;
     GtkWidget* password = nullptr;
     gulong cancelled = 0;
-    guint ready_timer = 0;
     bool answered = false;
 
     // Gives the engine the name and password (`give`), or none; once.
@@ -160,17 +159,7 @@ void ask(const std::shared_ptr<ViewSignIns>& view, WebKitAuthenticationRequest* 
 
     // Until the dialog has been up a moment it gives nothing: a Return or a press meant for the page
     // signs in with nothing typed. Cancel and Escape work at once.
-    gtk_dialog_set_response_sensitive(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT, FALSE);
-    asking->ready_timer = g_timeout_add(
-        static_cast<guint>(prompt_answer_delay.count()),
-        +[](gpointer data) -> gboolean {
-            auto* self = static_cast<Asking*>(data);
-            self->ready_timer = 0;
-            gtk_dialog_set_response_sensitive(GTK_DIALOG(gtk_widget_get_toplevel(self->password)), GTK_RESPONSE_ACCEPT,
-                                              TRUE);
-            return G_SOURCE_REMOVE;
-        },
-        asking);
+    answer_after_a_moment(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
     g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* self, int response, Asking* answering) {
                          answering->answer(response == GTK_RESPONSE_ACCEPT);
                          gtk_widget_destroy(GTK_WIDGET(self));
@@ -178,8 +167,6 @@ void ask(const std::shared_ptr<ViewSignIns>& view, WebKitAuthenticationRequest* 
                      asking);
     // Gone unanswered (the window closed, or the engine dropped the request): no name and password.
     g_signal_connect_swapped(dialog, "destroy", G_CALLBACK(+[](Asking* self) {
-                                 if (self->ready_timer)
-                                     g_source_remove(self->ready_timer);
                                  if (self->cancelled) {
                                      self->answer(false); // the engine's request still waits: it gets none
                                  } else if (!self->answered) {

@@ -3,9 +3,9 @@
 #include "shell/desktop/site_strip.hpp"
 #include "shell/gtk/portable/dialogs/dialog_loop.hpp"
 #include "shell/gtk/portable/dialogs/page_dialog_texts.hpp"
-#include "shell/gtk/portable/dialogs/prompt_readiness.hpp"
 #include "shell/gtk/system/object_state.hpp"
 #include "shell/gtk/system/web_view_state.hpp"
+#include "shell/gtk/window/widgets/answer_after_a_moment.hpp"
 #include "shell/gtk/window/widgets/closes_with_window.hpp"
 #include "shell/gtk/window/widgets/screen_reader.hpp"
 #include "shell/gtk/window/widgets/widget_style.hpp"
@@ -123,22 +123,7 @@ gboolean on_script_dialog(WebKitWebView* web_view, WebKitScriptDialog* dialog, g
     gtk_dialog_set_default_response(GTK_DIALOG(widget), GTK_RESPONSE_OK);
     // OK takes no press or key the moment the dialog appears: a press or an Enter meant for the page,
     // or for the dialog before, never accepts this one. Cancel, Escape and the stop offer answer at once.
-    gtk_dialog_set_response_sensitive(GTK_DIALOG(widget), GTK_RESPONSE_OK, FALSE);
-    auto* ok_later = new GWeakRef;
-    g_weak_ref_init(ok_later, widget);
-    g_timeout_add(
-        static_cast<guint>(prompt_answer_delay.count()),
-        +[](gpointer data) -> gboolean {
-            auto* weak = static_cast<GWeakRef*>(data);
-            if (auto* still = static_cast<GtkWidget*>(g_weak_ref_get(weak))) {
-                gtk_dialog_set_response_sensitive(GTK_DIALOG(still), GTK_RESPONSE_OK, TRUE);
-                g_object_unref(still);
-            }
-            g_weak_ref_clear(weak);
-            delete weak;
-            return G_SOURCE_REMOVE;
-        },
-        ok_later);
+    answer_after_a_moment(GTK_DIALOG(widget), GTK_RESPONSE_OK);
 
     attach_state(widget, open_dialog_key, open);
     g_signal_connect(widget, "response", G_CALLBACK(+[](GtkDialog* self, int response, OpenDialog* answered) {
