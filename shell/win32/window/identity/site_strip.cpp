@@ -1,7 +1,6 @@
 #include "shell/win32/window/identity/site_strip.hpp"
 
 #include "shell/desktop/site_strip.hpp"
-#include "shell/win32/system/system_theme.hpp"
 #include "shell/win32/system/text.hpp"
 #include "shell/win32/window/identity/band_layout.hpp"
 
@@ -18,36 +17,20 @@ constexpr int button_width_at_96_dpi = 180;
 
 } // namespace
 
-SiteStrip::~SiteStrip()
-{
-    if (background_ != nullptr)
-        DeleteObject(background_);
-}
-
 std::optional<LRESULT> SiteStrip::colour_message(HWND host, UINT message, WPARAM wparam, LPARAM lparam)
 {
     const bool ours = reinterpret_cast<HWND>(lparam) == text_ || reinterpret_cast<HWND>(lparam) == back_;
     if (!shown_ || (message != WM_ERASEBKGND && !((message == WM_CTLCOLORSTATIC || message == WM_CTLCOLORBTN) && ours)))
         return std::nullopt;
-    const bool dark = system_app_theme() == Theme::dark;
-    if (background_ == nullptr || dark != dark_) {
-        if (background_ != nullptr)
-            DeleteObject(background_);
-        background_ = CreateSolidBrush(dark ? RGB(0x20, 0x20, 0x20) : GetSysColor(COLOR_BTNFACE));
-        dark_ = dark;
-    }
     if (message == WM_ERASEBKGND) {
         RECT strip{};
         GetClientRect(host, &strip);
         strip.top = top_;
         strip.bottom = top_ + height_;
-        FillRect(reinterpret_cast<HDC>(wparam), &strip, background_);
+        FillRect(reinterpret_cast<HDC>(wparam), &strip, colours_.background());
         return 1;
     }
-    auto* context = reinterpret_cast<HDC>(wparam);
-    SetTextColor(context, dark ? RGB(0xF0, 0xF0, 0xF0) : GetSysColor(COLOR_BTNTEXT));
-    SetBkColor(context, dark ? RGB(0x20, 0x20, 0x20) : GetSysColor(COLOR_BTNFACE));
-    return reinterpret_cast<LRESULT>(background_);
+    return colours_.control_colours(reinterpret_cast<HDC>(wparam));
 }
 
 void SiteStrip::follow(HWND host, std::string_view source, const base::Origin& dashboard)

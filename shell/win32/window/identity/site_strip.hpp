@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/url/url.hpp"
+#include "shell/win32/window/identity/band_layout.hpp"
 
 #include <windows.h>
 
@@ -18,7 +19,8 @@ public:
     SiteStrip() = default;
     SiteStrip(const SiteStrip&) = delete;
     SiteStrip& operator=(const SiteStrip&) = delete;
-    ~SiteStrip();
+    // Its windows go with the host's.
+    ~SiteStrip() = default;
 
     // Shows or hides the strip in `host` for the document at `source`.
     void follow(HWND host, std::string_view source, const base::Origin& dashboard);
@@ -38,8 +40,7 @@ private:
     // Where place() put the strip last: below the page's notice, when that shows.
     mutable int top_ = 0;
     bool shown_ = false;
-    HBRUSH background_ = nullptr;
-    bool dark_ = false;
+    BandColours colours_{COLOR_BTNFACE, COLOR_BTNTEXT};
 };
 
 } // namespace shell::win32

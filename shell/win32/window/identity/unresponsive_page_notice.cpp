@@ -1,7 +1,6 @@
 #include "shell/win32/window/identity/unresponsive_page_notice.hpp"
 
 #include "shell/win32/system/text.hpp"
-#include "shell/win32/window/identity/band_layout.hpp"
 
 #include <algorithm>
 
@@ -15,7 +14,7 @@ constexpr int button_width_at_96_dpi = 180;
 
 } // namespace
 
-void PageNotice::show(HWND host, const UnresponsivePageTexts& texts)
+void UnresponsivePageNotice::show(HWND host, const UnresponsivePageTexts& texts)
 {
     if (text_ == nullptr) {
         text_ = make_band_control(host, L"STATIC", SS_LEFT | SS_CENTERIMAGE | SS_ENDELLIPSIS | SS_NOPREFIX);
@@ -33,7 +32,7 @@ void PageNotice::show(HWND host, const UnresponsivePageTexts& texts)
         ShowWindow(control, SW_SHOWNA);
 }
 
-void PageNotice::hide()
+void UnresponsivePageNotice::hide()
 {
     // Hidden, not destroyed: the press of one of its buttons may be what hides it.
     shown_ = false;
@@ -42,7 +41,7 @@ void PageNotice::hide()
             ShowWindow(control, SW_HIDE);
 }
 
-RECT PageNotice::place(RECT area) const
+RECT UnresponsivePageNotice::place(RECT area) const
 {
     if (!shown_)
         return area;
@@ -60,7 +59,7 @@ RECT PageNotice::place(RECT area) const
     return below_band(area, height_);
 }
 
-bool PageNotice::erase(HWND host, HDC context) const
+bool UnresponsivePageNotice::erase(HWND host, HDC context) const
 {
     if (!shown_)
         return false;
@@ -68,21 +67,18 @@ bool PageNotice::erase(HWND host, HDC context) const
     GetClientRect(host, &band);
     band.top = top_;
     band.bottom = top_ + height_;
-    FillRect(context, &band, GetSysColorBrush(COLOR_INFOBK));
+    FillRect(context, &band, colours_.background());
     return true;
 }
 
-std::optional<LRESULT> PageNotice::text_colours(UINT message, WPARAM wparam, LPARAM lparam) const
+std::optional<LRESULT> UnresponsivePageNotice::text_colours(UINT message, WPARAM wparam, LPARAM lparam) const
 {
     if (!shown_ || message != WM_CTLCOLORSTATIC || reinterpret_cast<HWND>(lparam) != text_)
         return std::nullopt;
-    auto* context = reinterpret_cast<HDC>(wparam);
-    SetTextColor(context, GetSysColor(COLOR_INFOTEXT));
-    SetBkColor(context, GetSysColor(COLOR_INFOBK));
-    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_INFOBK));
+    return colours_.control_colours(reinterpret_cast<HDC>(wparam));
 }
 
-PageNotice::Button PageNotice::button(HWND control) const
+UnresponsivePageNotice::Button UnresponsivePageNotice::button(HWND control) const
 {
     if (control == nullptr)
         return Button::none;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "shell/desktop/unresponsive_page.hpp"
+#include "shell/win32/window/identity/band_layout.hpp"
 
 #include <windows.h>
 
@@ -11,15 +12,15 @@
 
 namespace shell::win32 {
 
-class PageNotice {
+class UnresponsivePageNotice {
 public:
     enum class Button { none, wait, back };
 
-    PageNotice() = default;
-    PageNotice(const PageNotice&) = delete;
-    PageNotice& operator=(const PageNotice&) = delete;
+    UnresponsivePageNotice() = default;
+    UnresponsivePageNotice(const UnresponsivePageNotice&) = delete;
+    UnresponsivePageNotice& operator=(const UnresponsivePageNotice&) = delete;
     // Its windows go with the host's.
-    ~PageNotice() = default;
+    ~UnresponsivePageNotice() = default;
 
     void show(HWND host, const UnresponsivePageTexts& texts);
     void hide();
@@ -40,6 +41,8 @@ private:
     int height_ = 0;
     mutable int top_ = 0;
     bool shown_ = false;
+    // Drawn with the colours the system has as it draws: its brush is made again when they change.
+    mutable BandColours colours_{COLOR_INFOBK, COLOR_INFOTEXT};
 };
 
 } // namespace shell::win32

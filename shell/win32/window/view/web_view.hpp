@@ -163,7 +163,7 @@ private:
     ComPtr<ICoreWebView2Settings> settings_;
     ChildWindowDrops file_drops_;
     SiteStrip site_strip_;
-    PageNotice page_notice_;
+    UnresponsivePageNotice page_notice_;
     UnresponsiveNotice unresponsive_;
     // What the creation asked of the web view's visibility last; and whether the main window is minimized.
     bool visible_asked_ = true;

@@ -161,9 +161,9 @@ LRESULT WebView::on_host_message(UINT message, WPARAM wparam, LPARAM lparam)
         // The button's press is handled once it is over.
         if (LOWORD(wparam) == try_again_command)
             PostMessageW(host_, recover_web_view_message, 1, 0);
-        else if (HIWORD(wparam) == BN_CLICKED && page_notice_.button(control) == PageNotice::Button::wait)
+        else if (HIWORD(wparam) == BN_CLICKED && page_notice_.button(control) == UnresponsivePageNotice::Button::wait)
             wait_for_page();
-        else if (HIWORD(wparam) == BN_CLICKED && page_notice_.button(control) == PageNotice::Button::back)
+        else if (HIWORD(wparam) == BN_CLICKED && page_notice_.button(control) == UnresponsivePageNotice::Button::back)
             leave_hung_page();
         // The strip's button brings the dashboard back.
         else if (HIWORD(wparam) == BN_CLICKED && site_strip_.is_back_button(control))
