@@ -16,16 +16,6 @@ namespace {
 constexpr const char* notice_key = "shell-full-screen-notice";
 constexpr guint shown_for_ms = 4000;
 
-constexpr const char* notice_style = R"(
-.full-screen-notice {
-    background-color: @theme_bg_color;
-    color: @theme_fg_color;
-    border: 1px solid @borders;
-    border-radius: 6px;
-    padding: 12px 20px;
-}
-)";
-
 struct Notice {
     GtkWidget* label;
     guint timer = 0;
@@ -83,8 +73,7 @@ gboolean on_leave(WebKitWebView*, GtkWidget* label)
 void announce_full_screen(GtkOverlay* overlay, WebKitWebView* web_view)
 {
     GtkWidget* label = gtk_label_new("");
-    style_widgets({label}, notice_style);
-    add_style_class(label, "full-screen-notice");
+    style_as_notice(label);
     gtk_widget_set_halign(label, GTK_ALIGN_CENTER);
     gtk_widget_set_valign(label, GTK_ALIGN_START);
     gtk_widget_set_margin_top(label, 24);

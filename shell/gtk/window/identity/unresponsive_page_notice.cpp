@@ -16,16 +16,6 @@ namespace {
 
 constexpr const char* watch_key = "shell-unresponsive-page";
 
-constexpr const char* notice_style = R"(
-.unresponsive-notice {
-    background-color: @theme_bg_color;
-    color: @theme_fg_color;
-    border: 1px solid @borders;
-    border-radius: 6px;
-    padding: 12px 20px;
-}
-)";
-
 struct Watch {
     WebKitWebView* web_view; // owns this
     GtkOverlay* overlay;     // weak: it holds the web view, and goes first when the window goes
@@ -134,8 +124,7 @@ void Watch::show()
     // Clicked, never pressed by keys meant for the page: the focus stays where it was.
     gtk_widget_set_focus_on_click(wait, FALSE);
     gtk_widget_set_focus_on_click(leave, FALSE);
-    style_widgets({notice}, notice_style);
-    add_style_class(notice, "unresponsive-notice");
+    style_as_notice(notice);
     gtk_box_pack_start(GTK_BOX(notice), message, TRUE, TRUE, 0);
     gtk_box_pack_end(GTK_BOX(notice), leave, FALSE, FALSE, 0);
     gtk_box_pack_end(GTK_BOX(notice), wait, FALSE, FALSE, 0);

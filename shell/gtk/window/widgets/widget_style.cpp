@@ -19,6 +19,20 @@ void add_style_class(GtkWidget* widget, const char* class_name)
     gtk_style_context_add_class(gtk_widget_get_style_context(widget), class_name);
 }
 
+void style_as_notice(GtkWidget* widget)
+{
+    style_widgets({widget}, R"(
+.shell-notice {
+    background-color: @theme_bg_color;
+    color: @theme_fg_color;
+    border: 1px solid @borders;
+    border-radius: 6px;
+    padding: 12px 20px;
+}
+)");
+    add_style_class(widget, "shell-notice");
+}
+
 GtkWidget* wrapping_label(const std::string& text)
 {
     GtkWidget* label = gtk_label_new(text.c_str());

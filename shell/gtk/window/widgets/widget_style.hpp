@@ -16,6 +16,10 @@ void style_widgets(std::initializer_list<GtkWidget*> widgets, const char* css);
 // Gives `widget` the CSS class that its rules select.
 void add_style_class(GtkWidget* widget, const char* class_name);
 
+// Gives `widget` the look of the shell's notices over the page (the full-screen notice, the notice over a
+// page that stops answering): a framed box in the theme's colours.
+void style_as_notice(GtkWidget* widget);
+
 // A label for a text that may be long (a page's, an origin, a certificate's subject): it wraps anywhere
 // rather than widening what holds it, even in a language without spaces, at 60 characters a line, from
 // the start edge. It is named outright for screen readers: a label left to derive its name from its text
