@@ -36,6 +36,18 @@ base::Result<void> open_regular(const std::filesystem::path& path, std::optional
     return {};
 }
 
+// One read of at most `room` bytes into `into`, again after a signal: the bytes read, 0 at the file's end.
+base::Result<std::size_t> read_some(const std::filesystem::path& path, int file, char* into, std::size_t room)
+{
+    for (;;) {
+        const ssize_t got = read(file, into, room);
+        if (got >= 0)
+            return static_cast<std::size_t>(got);
+        if (errno != EINTR)
+            return failure(path, std::strerror(errno));
+    }
+}
+
 } // namespace
 
 base::Result<std::string> read_profile_file_start(const std::filesystem::path& path, std::size_t count)
@@ -47,14 +59,12 @@ base::Result<std::string> read_profile_file_start(const std::filesystem::path& p
     std::string start(count, '\0');
     std::size_t got = 0;
     while (got < count) {
-        ssize_t read_now = read(file->get(), start.data() + got, count - got);
-        if (read_now < 0 && errno == EINTR)
-            continue;
-        if (read_now < 0)
-            return failure(path, std::strerror(errno));
-        if (read_now == 0)
+        auto read_now = read_some(path, file->get(), start.data() + got, count - got);
+        if (!read_now)
+            return read_now.error();
+        if (*read_now == 0)
             break;
-        got += static_cast<std::size_t>(read_now);
+        got += *read_now;
     }
     start.resize(got);
     return start;
@@ -74,14 +84,12 @@ base::Result<std::string> read_profile_file(const std::filesystem::path& path, s
     text.resize(static_cast<std::size_t>(status.st_size) + 1);
     std::size_t got = 0;
     while (got < text.size()) {
-        ssize_t read_now = read(file->get(), text.data() + got, text.size() - got);
-        if (read_now < 0 && errno == EINTR)
-            continue;
-        if (read_now < 0)
-            return failure(path, std::strerror(errno));
-        if (read_now == 0)
+        auto read_now = read_some(path, file->get(), text.data() + got, text.size() - got);
+        if (!read_now)
+            return read_now.error();
+        if (*read_now == 0)
             break;
-        got += static_cast<std::size_t>(read_now);
+        got += *read_now;
         if (got > limit)
             return failure(path, "larger than " + std::to_string(limit) + " bytes");
         if (got == text.size())
