@@ -25,6 +25,15 @@ def stacking(screen):
     return list(reversed(screen.windows_on_screen()))
 
 
+def started_with_notifications_allowed(stage):
+    """The client on the test page, with the site's answer about notifications kept as allowed."""
+    profile = stage.profile()
+    kept = kept_file(profile)
+    kept.parent.mkdir(parents=True, mode=0o700)
+    kept.write_text(json.dumps({"sites": {SITE: {"notifications": "allow"}}}))
+    return Prompted(stage, profile)
+
+
 class NotificationsTest(unittest.TestCase):
     def test_a_notification_reaches_the_desktop_and_a_click_raises_the_window(self):
         with harness.Stage(CONFIG, pages=PAGES) as stage:
@@ -79,11 +88,7 @@ class NotificationsTest(unittest.TestCase):
         # No service at the first notification, then one that reads markup, then one that reads none:
         # each is asked what it reads when a notification comes, and gets the page's text as text.
         with harness.Stage(CONFIG, pages=PAGES) as stage:
-            profile = stage.profile()
-            kept = kept_file(profile)
-            kept.parent.mkdir(parents=True, mode=0o700)
-            kept.write_text(json.dumps({"sites": {SITE: {"notifications": "allow"}}}))
-            run = Prompted(stage, profile)
+            run = started_with_notifications_allowed(stage)
             page = run.page
 
             seen = page.mark()
@@ -114,11 +119,7 @@ class NotificationsTest(unittest.TestCase):
         # not one of a service before it (each new service numbers its notifications from 1 again).
         # The service then goes, and its notification with it.
         with harness.Stage(CONFIG, pages=PAGES) as stage:
-            profile = stage.profile()
-            kept = kept_file(profile)
-            kept.parent.mkdir(parents=True, mode=0o700)
-            kept.write_text(json.dumps({"sites": {SITE: {"notifications": "allow"}}}))
-            run = Prompted(stage, profile)
+            run = started_with_notifications_allowed(stage)
             page = run.page
 
             def numbered(event, seen, number):
@@ -155,11 +156,7 @@ class NotificationsTest(unittest.TestCase):
             run.close(self)
     def test_nothing_waits_on_a_service_that_hangs_once_another_has_taken_its_place(self):
         with harness.Stage(CONFIG, pages=PAGES) as stage:
-            profile = stage.profile()
-            kept = kept_file(profile)
-            kept.parent.mkdir(parents=True, mode=0o700)
-            kept.write_text(json.dumps({"sites": {SITE: {"notifications": "allow"}}}))
-            run = Prompted(stage, profile)
+            run = started_with_notifications_allowed(stage)
             page = run.page
             hung = stage.start_helper(DEBIAN_PYTHON, SERVICE, "--silent")
             try:

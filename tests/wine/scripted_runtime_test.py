@@ -823,30 +823,22 @@ class AWorkingDay(unittest.TestCase):
                 {"do": "focus"},
                 {"do": "close_window"},
             ]})
-        again = self.client.run({
-            "environment": ["ok", {"fail": "0x80070005"}, "ok"],
-            "steps": [
-                {"do": "process_failed", "kind": "browser_process_exited"},
-                {"do": "pause", "ms": 1000},
-                {"do": "press_button"},
-                {"do": "await_document"},
-                {"do": "pause", "ms": 200},
-                {"do": "focus"},
-                {"do": "close_window"},
-            ]})
+        # The browser process exits, the web view is not made again, and the window's Try again is pressed.
+        try_again = [
+            {"do": "process_failed", "kind": "browser_process_exited"},
+            {"do": "pause", "ms": 1000},
+            {"do": "press_button"},
+            {"do": "await_document"},
+            {"do": "pause", "ms": 200},
+            {"do": "focus"},
+            {"do": "close_window"},
+        ]
+        again = self.client.run({"environment": ["ok", {"fail": "0x80070005"}, "ok"], "steps": try_again})
         # Tried again, the runtime starts but fails to take the page script: the shell's page shows.
         stopped = self.client.run({
             "environment": ["ok", {"fail": "0x80070005"}, "ok"],
             "page_script": ["ok", {"fail": "0x80004005"}],
-            "steps": [
-                {"do": "process_failed", "kind": "browser_process_exited"},
-                {"do": "pause", "ms": 1000},
-                {"do": "press_button"},
-                {"do": "await_document"},
-                {"do": "pause", "ms": 200},
-                {"do": "focus"},
-                {"do": "close_window"},
-            ]})
+            "steps": try_again})
         self.assertIn("<title>The dashboard stopped</title>", stopped.call("ICoreWebView2::NavigateToString")["html"])
         for name, s in (("the strip's button", strip), ("Try again", again), ("Try again, the shell's page", stopped)):
             with self.subTest(name):
